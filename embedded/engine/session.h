@@ -1,0 +1,37 @@
+// Session: one logged-on user of an embedded database with its transaction, savepoints, row locks,
+// NLS settings and current schema. Not thread-safe: the OCI layer serializes the calls of one
+// service context. Destroying a session rolls back its open transaction and releases its locks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "embedded/engine/ora_error.h"
+
+namespace ociembedded {
+
+class Statement;
+
+class Session {
+ public:
+  virtual ~Session() = default;
+
+  virtual const std::string& UserName() const = 0;
+  virtual uint64_t Id() const = 0;
+
+  // Parses `sql` (Oracle dialect). Throws OraError with the parse offset in `sql` on a syntax
+  // error, ORA-00942 and the like for unknown objects.
+  virtual std::unique_ptr<Statement> Prepare(std::string_view sql) = 0;
+
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  // Cancels a long-running call of this session from another thread (OCIBreak).
+  virtual void Break() = 0;
+  // Diagnostics: every later call fails with ORA-03113 once, then ORA-03114.
+  virtual void Kill() = 0;
+  virtual bool InTransaction() const = 0;
+};
+
+}  // namespace ociembedded

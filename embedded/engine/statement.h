@@ -1,0 +1,54 @@
+// Statement: one prepared SQL statement of a Session (or, later, a PL/SQL block). The OCI layer
+// binds Values to its placeholders, executes it once per array iteration, and fetches rows.
+// Belongs to its session's thread; must not outlive the session.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "embedded/engine/column_info.h"
+#include "embedded/engine/value.h"
+
+namespace ociembedded {
+
+// One `:name` or `:1` occurrence in the statement text, in text order.
+struct Placeholder {
+  std::string name;     // upper-cased without the colon ("ID", "1")
+  int offset = 0;       // of the colon in the statement text
+  bool output = false;  // a RETURNING … INTO target (or an OUT bind of a block)
+};
+
+class Statement {
+ public:
+  virtual ~Statement() = default;
+
+  // OCI_ATTR_STMT_TYPE value (1 SELECT, 2 UPDATE, 3 DELETE, 4 INSERT, 5 CREATE, 6 DROP, 7 ALTER,
+  // 8 BEGIN, 9 DECLARE, 10 CALL, 16 MERGE, 0 other).
+  virtual uint16_t StatementType() const = 0;
+  // OCI_ATTR_SQLFNCODE value, known after prepare.
+  virtual uint16_t FunctionCode() const = 0;
+
+  virtual const std::vector<Placeholder>& Placeholders() const = 0;
+  // The select list; empty for statements that return no rows. Valid after prepare.
+  virtual const std::vector<ColumnInfo>& Columns() const = 0;
+
+  // Runs the statement once. `inputs` has one Value per placeholder (same order as Placeholders();
+  // output placeholders' entries are ignored). A query leaves a cursor open for Fetch. Output
+  // placeholders receive one Value per affected row in `outputs[placeholder index]`.
+  // Throws OraError; a failed DML statement leaves no partial effect.
+  virtual void Execute(const std::vector<Value>& inputs,
+                       std::vector<std::vector<Value>>* outputs = nullptr) = 0;
+  // Next row of the open cursor into `row` (one Value per column); false at the end.
+  virtual bool Fetch(Row& row) = 0;
+  // Closes the open cursor (also done by the next Execute).
+  virtual void CloseCursor() = 0;
+
+  // Rows processed by the last Execute (DML) or fetched so far (query).
+  virtual uint64_t RowCount() const = 0;
+  // 18-character rowid text of the last row inserted, updated, deleted or fetched; empty if none.
+  virtual const std::string& LastRowId() const = 0;
+};
+
+}  // namespace ociembedded
