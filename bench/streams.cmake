@@ -1,0 +1,1 @@
+add_bench(streams DEPS framework_core)

@@ -1,0 +1,6 @@
+#include "framework/core/format_settings.h"
+
+TFormatSettings& FormatSettings() {
+  static TFormatSettings settings;
+  return settings;
+}
