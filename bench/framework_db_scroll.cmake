@@ -1,0 +1,1 @@
+add_bench(framework_db_scroll DEPS framework_db)
