@@ -46,3 +46,19 @@ function(add_layer_tests name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${T_ENV}" TIMEOUT 300)
 endfunction()
+
+# add_gui_layer_tests(<name> DEPS <targets...>)
+# As add_layer_tests, for programs that need a QApplication: the main of gui_test_support makes
+# one on the offscreen platform. Label gui.
+function(add_gui_layer_tests name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} gui_test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,80 @@
+#include "framework/gui/edit.h"
+
+#include <QLineEdit>
+
+#include "framework/gui/control_host.h"
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 121, 21);
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+
+std::unique_ptr<QWidget> TEdit::CreateWidget() {
+  auto edit = std::make_unique<QLineEdit>();
+  RouteWidgetEvents(edit.get(), this);
+  QObject::connect(edit.get(), &QLineEdit::textChanged, edit.get(), [this](const QString& t) {
+    try {
+      TextEdited(t.toStdString());
+    } catch (...) {
+      HandleEventException(std::current_exception());
+    }
+  });
+  return edit;
+}
+
+void TEdit::WidgetCreated() {
+  updating_ = true;
+  QLineEdit* e = LineEdit();
+  e->setText(QString::fromStdString(text_));
+  e->setMaxLength(max_length_ > 0 ? max_length_ : 32767);
+  e->setReadOnly(read_only_);
+  e->setEchoMode(password_char_ ? QLineEdit::Password : QLineEdit::Normal);
+  updating_ = false;
+}
+
+std::string TEdit::Text() const { return text_; }
+
+void TEdit::SetText(const std::string& Value) {
+  std::string v = Value;
+  if (max_length_ > 0 && static_cast<int>(v.size()) > max_length_) v.resize(max_length_);
+  if (v == text_) return;
+  text_ = v;
+  if (HandleAllocated()) {
+    updating_ = true;
+    LineEdit()->setText(QString::fromStdString(v));
+    updating_ = false;
+  }
+  Change();
+}
+
+void TEdit::TextEdited(const std::string& Value) {
+  if (updating_ || Value == text_) return;
+  text_ = Value;
+  Change();
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TEdit::SetPasswordChar(char Value) {
+  password_char_ = Value;
+  if (HandleAllocated()) LineEdit()->setEchoMode(Value ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TEdit::SetMaxLength(int Value) {
+  max_length_ = std::max(0, Value);
+  if (HandleAllocated()) LineEdit()->setMaxLength(max_length_ > 0 ? max_length_ : 32767);
+}
+
+void TEdit::SetReadOnly(bool Value) {
+  read_only_ = Value;
+  if (HandleAllocated()) LineEdit()->setReadOnly(Value);
+}
+
+void TEdit::SelectAll() {
+  if (HandleAllocated()) LineEdit()->selectAll();
+}
