@@ -43,6 +43,7 @@ inline constexpr const char* FieldIndexError = "Field index out of range";
 inline constexpr const char* ParamNotFound = "Parameter '%s' not found";
 inline constexpr const char* IndexNotFound = "Index '%s' not found";
 inline constexpr const char* LookupInfoError = "Lookup information for field '%s' is incomplete";
+inline constexpr const char* MaskError = "Invalid input value '%s' for field '%s'";
 inline constexpr const char* CalcFieldNotInCalcState =
     "Cannot modify calculated field '%s' outside calculation";
 }  // namespace dbmsg

@@ -167,6 +167,7 @@ void TDataSet::BindFields(bool Binding) {
           (field->LookupDataSet() == nullptr || field->KeyFields().empty() ||
            field->LookupKeyFields().empty() || field->LookupResultField().empty()))
         DatabaseError(FormatDbMessage(dbmsg::LookupInfoError, {field->DisplayName()}), this);
+      if (field->Lookup() && field->LookupCache()) field->RefreshLookupList();
     }
   }
   LayoutCalcFields();
@@ -713,6 +714,36 @@ void TDataSet::Refresh() {
   Fire(AfterRefresh);
 }
 
+void TDataSet::SetFields(const std::vector<Variant>& Values) {
+  if (Values.size() > static_cast<std::size_t>(fields_.Count()))
+    DatabaseError(dbmsg::FieldIndexError, this);
+  for (std::size_t i = 0; i < Values.size(); ++i)
+    if (!Values[i].IsNull() && !Values[i].IsEmpty())
+      fields_.Fields(static_cast<int>(i))->SetValue(Values[i]);
+}
+
+void TDataSet::InsertRecord(const std::vector<Variant>& Values) { AddRecord(Values, false); }
+
+void TDataSet::AppendRecord(const std::vector<Variant>& Values) { AddRecord(Values, true); }
+
+void TDataSet::AddRecord(const std::vector<Variant>& Values, bool Append) {
+  if (Append)
+    this->Append();
+  else
+    Insert();
+  try {
+    SetFields(Values);
+    Post();
+  } catch (...) {
+    // The caller hears of the first failure; a failing Cancel must not replace it.
+    try {
+      if (state_ == dsInsert) Cancel();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 void TDataSet::CheckRequiredFields() {
   for (TField* field : fields_) {
     if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData &&
@@ -919,8 +950,12 @@ void TDataSet::CalculateFields(TRecordBuffer) {
     }
     bool any_null = false;
     for (TField* key : keys) any_null = any_null || key->IsNull();
-    if (any_null || field->LookupDataSet() == nullptr || !field->LookupDataSet()->Active())
+    if (any_null) continue;
+    if (field->LookupCache() && field->LookupList() != nullptr) {
+      field->SetValue(field->LookupList()->ValueOfKey(key_values));
       continue;
+    }
+    if (field->LookupDataSet() == nullptr || !field->LookupDataSet()->Active()) continue;
     field->SetValue(field->LookupDataSet()->Lookup(field->LookupKeyFields(), key_values,
                                                    field->LookupResultField()));
   }

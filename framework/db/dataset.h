@@ -72,6 +72,12 @@ class TDataSet : public TComponent {
   void CheckBrowseMode();
   // Asks the links to write their pending values (deUpdateRecord).
   void UpdateRecord();
+  // Insert (or Append), SetFields(Values), Post; on failure the new record is cancelled.
+  void InsertRecord(const std::vector<Variant>& Values);
+  void AppendRecord(const std::vector<Variant>& Values);
+  // Assigns Values to the fields in field order; Null or Unassigned leaves a field as it is.
+  // EDatabaseError "Field index out of range" for more values than fields.
+  void SetFields(const std::vector<Variant>& Values);
   bool Modified() const { return modified_; }
   bool CanModify() { return GetCanModify(); }
   virtual TUpdateStatus UpdateStatus() const { return usUnmodified; }
@@ -81,6 +87,8 @@ class TDataSet : public TComponent {
   void SetBookmark(const TBookmark& Value) { GotoBookmark(Value); }
   void GotoBookmark(const TBookmark& Bookmark);
   virtual bool BookmarkValid(const TBookmark& Bookmark);
+  // Bookmarks are values here; kept for code written against the framework.
+  void FreeBookmark(const TBookmark&) {}
   // -1, 0 or 1; an empty bookmark sorts after a set one.
   virtual int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2);
   int BookmarkSize() const { return bookmark_size_; }
@@ -262,6 +270,7 @@ class TDataSet : public TComponent {
   int GetPriorRecords();
   void ActivateBuffers();
   void MoveBuffer(int CurIndex, int NewIndex);
+  void AddRecord(const std::vector<Variant>& Values, bool Append);
   void BeginInsertAppend();
   void EndInsertAppend();
   void CheckOperation(const std::function<void()>& Operation, const TDataSetErrorEvent& ErrorEvent);

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "framework/db/database_error.h"
 #include "framework/db/dataset.h"
+#include "framework/db/edit_mask.h"
 
 TField::TField(TComponent* AOwner) : TComponent(AOwner) { valid_chars_.set(); }
 
@@ -66,9 +68,41 @@ void TField::SetLookupDataSet(TDataSet* Value) {
   if (lookup_data_set_ != nullptr) FreeNotification(lookup_data_set_);
 }
 
+void TField::SetLookupCache(bool Value) {
+  if (Value == lookup_cache_) return;
+  CheckInactive();
+  lookup_cache_ = Value;
+  if (!Value) lookup_list_.reset();
+}
+
+void TField::RefreshLookupList() {
+  if (lookup_data_set_ == nullptr || key_fields_.empty() || lookup_key_fields_.empty() ||
+      lookup_result_field_.empty())
+    DatabaseError(FormatDbMessage(dbmsg::LookupInfoError, {DisplayName()}), data_set_);
+  TDataSet* source = lookup_data_set_;
+  source->Open();
+  if (!lookup_list_) lookup_list_ = std::make_unique<TLookupList>();
+  lookup_list_->Clear();
+  source->DisableControls();
+  const TBookmark position = source->Bookmark();
+  try {
+    for (source->First(); !source->Eof(); source->Next())
+      lookup_list_->Add(source->FieldValues(lookup_key_fields_),
+                        source->FieldValues(lookup_result_field_));
+    if (!position.empty()) source->GotoBookmark(position);
+  } catch (...) {
+    source->EnableControls();
+    throw;
+  }
+  source->EnableControls();
+}
+
 void TField::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == lookup_data_set_) lookup_data_set_ = nullptr;
+  if (Operation == opRemove && AComponent == lookup_data_set_) {
+    lookup_data_set_ = nullptr;
+    if (lookup_list_) lookup_list_->Clear();
+  }
 }
 
 void TField::PropertyChanged(bool LayoutAffected) {
@@ -192,10 +226,18 @@ std::string TField::GetTextVia(bool DisplayText) const {
 }
 
 void TField::SetText(const std::string& Value) {
-  if (OnSetText)
+  if (OnSetText) {
     OnSetText(this, Value);
-  else
+    return;
+  }
+  // Empty text clears the field; whether a value is needed is the required check's business.
+  if (edit_mask_.empty() || Value.empty()) {
     SetTextImpl(Value);
+    return;
+  }
+  const std::optional<std::string> masked = TEditMask(edit_mask_).Apply(Value);
+  if (!masked) DatabaseError(FormatDbMessage(dbmsg::MaskError, {Value, DisplayName()}), data_set_);
+  SetTextImpl(*masked);
 }
 
 Variant TField::ValueInState(TDataSetState State) const {

@@ -6,11 +6,13 @@
 
 #include <bitset>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/core/component.h"
 #include "framework/core/variant.h"
 #include "framework/db/db_types.h"
+#include "framework/db/lookup_list.h"
 
 class TDataSet;
 class TField;
@@ -88,6 +90,7 @@ class TField : public TComponent {
   void SetOrigin(const std::string& Value) { origin_ = Value; }
   TProviderFlags ProviderFlags() const { return provider_flags_; }
   void SetProviderFlags(TProviderFlags Value) { provider_flags_ = Value; }
+  // Text set through SetText must fit the mask (see TEditMask); the stored text is the masked one.
   const std::string& EditMask() const { return edit_mask_; }
   void SetEditMask(const std::string& Value) { edit_mask_ = Value; }
   const TFieldChars& ValidChars() const { return valid_chars_; }
@@ -106,6 +109,14 @@ class TField : public TComponent {
   void SetLookupKeyFields(const std::string& Value) { lookup_key_fields_ = Value; }
   const std::string& LookupResultField() const { return lookup_result_field_; }
   void SetLookupResultField(const std::string& Value) { lookup_result_field_ = Value; }
+  // With the cache the lookup set is read once when the field binds (or on RefreshLookupList);
+  // values then come from the list. Changing it needs a closed record set.
+  bool LookupCache() const { return lookup_cache_; }
+  void SetLookupCache(bool Value);
+  // nullptr until the cache was filled.
+  const TLookupList* LookupList() const { return lookup_list_.get(); }
+  // Re-reads the lookup set into the cache (opening the set when closed); its position is kept.
+  void RefreshLookupList();
 
   // --- values of the record that belongs to the record set's state
   bool IsNull() const;
@@ -216,6 +227,8 @@ class TField : public TComponent {
   bool read_only_ = false;
   bool required_ = false;
   bool visible_ = true;
+  bool lookup_cache_ = false;
+  std::unique_ptr<TLookupList> lookup_list_;
   TAlignment alignment_ = taLeftJustify;
   TProviderFlags provider_flags_{pfInUpdate, pfInWhere};
   TFieldChars valid_chars_;

@@ -12,10 +12,59 @@
 #include "framework/db/integer_fields.h"
 #include "framework/db/string_field.h"
 
-TFieldDef::TFieldDef(TFieldDefs* Owner, std::string Name, TFieldType DataType, int Size,
+namespace {
+
+bool NameTaken(const TFieldDefs* Defs, const std::string& Name, const TFieldDef* Self) {
+  if (Defs == nullptr || Name.empty()) return false;
+  const int i = Defs->IndexOf(Name);
+  return i >= 0 && Defs->Items(i) != Self;
+}
+
+}  // namespace
+
+TFieldDef::TFieldDef(TCollection* Owner) : TCollectionItem(Owner) {
+  // Numbered here rather than in a notification: only now is this item a complete TFieldDef.
+  if (TFieldDefs* defs = Collection()) field_no_ = defs->MaxFieldNo() + 1;
+}
+
+TFieldDef::TFieldDef(TFieldDefs* Owner, const std::string& Name, TFieldType DataType, int Size,
                      bool Required, int FieldNo)
-    : owner_(Owner), name_(std::move(Name)), data_type_(DataType), size_(Size), field_no_(FieldNo) {
-  SetRequired(Required);
+    : TFieldDef(static_cast<TCollection*>(Owner)) {
+  if (NameTaken(Owner, Name, this))
+    DatabaseError(FormatDbMessage(dbmsg::DuplicateFieldName, {Name}), Owner->DataSet());
+  name_ = Name;
+  data_type_ = DataType;
+  size_ = Size;
+  if (Required) attributes_.Include(faRequired);
+  if (FieldNo > 0) field_no_ = FieldNo;
+  Changed(false);
+}
+
+TFieldDefs* TFieldDef::Collection() const {
+  return dynamic_cast<TFieldDefs*>(TCollectionItem::Collection());
+}
+
+void TFieldDef::SetName(const std::string& Value) {
+  if (Value == name_) return;
+  if (NameTaken(Collection(), Value, this))
+    DatabaseError(FormatDbMessage(dbmsg::DuplicateFieldName, {Value}), Collection()->DataSet());
+  name_ = Value;
+  Changed(false);
+}
+
+void TFieldDef::SetDataType(TFieldType Value) {
+  data_type_ = Value;
+  Changed(false);
+}
+
+void TFieldDef::SetSize(int Value) {
+  size_ = Value;
+  Changed(false);
+}
+
+void TFieldDef::SetPrecision(int Value) {
+  precision_ = Value;
+  Changed(false);
 }
 
 void TFieldDef::SetRequired(bool Value) {
@@ -23,16 +72,42 @@ void TFieldDef::SetRequired(bool Value) {
     attributes_.Include(faRequired);
   else
     attributes_.Exclude(faRequired);
+  Changed(false);
 }
 
-int TFieldDef::Index() const {
-  for (int i = 0; i < owner_->Count(); ++i)
-    if (owner_->Items(i) == this) return i;
-  return -1;
+void TFieldDef::SetAttributes(TFieldAttributes Value) {
+  attributes_ = Value;
+  Changed(false);
+}
+
+void TFieldDef::SetFieldNo(int Value) {
+  field_no_ = Value;
+  Changed(false);
+}
+
+void TFieldDef::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TFieldDef*>(Source);
+  if (source == nullptr) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  if (NameTaken(Collection(), source->name_, this))
+    DatabaseError(FormatDbMessage(dbmsg::DuplicateFieldName, {source->name_}),
+                  Collection()->DataSet());
+  name_ = source->name_;
+  data_type_ = source->data_type_;
+  size_ = source->size_;
+  precision_ = source->precision_;
+  attributes_ = source->attributes_;
+  field_no_ = source->field_no_;
+  Changed(false);
 }
 
 TField* TFieldDef::CreateField(TComponent* Owner) {
-  TDataSet* ds = owner_->DataSet();
+  TDataSet* ds = Collection() != nullptr ? Collection()->DataSet() : nullptr;
+  if (ds == nullptr)
+    DatabaseError(FormatDbMessage("Field definition '%s' belongs to no dataset", {name_}));
   TComponent* owner = Owner != nullptr ? Owner : ds;
   TField* field = nullptr;
   // The owner tree deletes the field; this is the owner mechanism's one use of new.
@@ -126,33 +201,47 @@ TField* TFieldDef::CreateField(TComponent* Owner) {
   return field;
 }
 
+TFieldDefs::TFieldDefs(TDataSet* ADataSet)
+    : TCollection(ADataSet, CollectionItemClass<TFieldDef>()), data_set_(ADataSet) {}
+
 TFieldDef* TFieldDefs::Add(const std::string& Name, TFieldType DataType, int Size, bool Required,
                            int FieldNo) {
-  if (!Name.empty() && IndexOf(Name) >= 0)
+  if (NameTaken(this, Name, nullptr))
     DatabaseError(FormatDbMessage(dbmsg::DuplicateFieldName, {Name}), data_set_);
-  if (FieldNo <= 0) {
-    FieldNo = 1;
-    for (const auto& def : items_) FieldNo = std::max(FieldNo, def->FieldNo() + 1);
+  BeginUpdate();
+  TFieldDef* def = nullptr;
+  try {
+    def = AddFieldDef();
+    def->SetName(Name);
+    def->SetDataType(DataType);
+    def->SetSize(Size);
+    def->SetRequired(Required);
+    if (FieldNo > 0) def->SetFieldNo(FieldNo);
+  } catch (...) {
+    if (def != nullptr) Delete(def->Index());
+    EndUpdate();
+    throw;
   }
-  items_.push_back(std::make_unique<TFieldDef>(this, Name, DataType, Size, Required, FieldNo));
-  updated_ = false;
-  return items_.back().get();
+  EndUpdate();
+  return def;
 }
+
+TFieldDef* TFieldDefs::AddFieldDef() { return static_cast<TFieldDef*>(TCollection::Add()); }
 
 TFieldDef* TFieldDefs::Items(int Index) const {
   if (Index < 0 || Index >= Count()) DatabaseError(dbmsg::FieldIndexError);
-  return items_[static_cast<std::size_t>(Index)].get();
+  return static_cast<TFieldDef*>(TCollection::Items(Index));
 }
 
 int TFieldDefs::IndexOf(const std::string& Name) const {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (SameText(items_[i]->Name(), Name)) return static_cast<int>(i);
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(Items(i)->Name(), Name)) return i;
   return -1;
 }
 
 TFieldDef* TFieldDefs::FindByName(const std::string& Name) const {
   const int i = IndexOf(Name);
-  return i < 0 ? nullptr : items_[static_cast<std::size_t>(i)].get();
+  return i < 0 ? nullptr : Items(i);
 }
 
 TFieldDef* TFieldDefs::Find(const std::string& Name) const {
@@ -162,12 +251,20 @@ TFieldDef* TFieldDefs::Find(const std::string& Name) const {
 }
 
 TFieldDef* TFieldDefs::FindByNumber(int FieldNo) const {
-  for (const auto& def : items_)
-    if (def->FieldNo() == FieldNo) return def.get();
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->FieldNo() == FieldNo) return Items(i);
   return nullptr;
 }
 
-void TFieldDefs::Clear() {
-  items_.clear();
+int TFieldDefs::MaxFieldNo() const {
+  int result = 0;
+  for (int i = 0; i < Count(); ++i) {
+    result = std::max(result, static_cast<const TFieldDef*>(TCollection::Items(i))->FieldNo());
+  }
+  return result;
+}
+
+void TFieldDefs::Update(TCollectionItem* Item) {
   updated_ = false;
+  if (OnUpdate) OnUpdate(this, static_cast<TFieldDef*>(Item));
 }

@@ -122,6 +122,9 @@ void TMemoryDataSet::InternalOpen() {
   }
   filter_buffer_ = AllocRecordBuffer();
   old_buffer_ = AllocRecordBuffer();
+  key_buffer_ = AllocRecordBuffer();
+  saved_key_ = AllocRecordBuffer();
+  InternalInitRecord(key_buffer_.get());
   cursor_open_ = true;
   cursor_ = -1;
   RebuildVisible();
@@ -130,8 +133,12 @@ void TMemoryDataSet::InternalOpen() {
 void TMemoryDataSet::InternalClose() {
   if (filter_buffer_) FreeRecordBuffer(filter_buffer_.get());
   if (old_buffer_) FreeRecordBuffer(old_buffer_.get());
+  for (TRecordBufferPtr* b : {&key_buffer_, &saved_key_})
+    if (*b) FreeRecordBuffer(b->get());
   filter_buffer_.reset();
   old_buffer_.reset();
+  key_buffer_.reset();
+  saved_key_.reset();
   cursor_open_ = false;
   visible_.clear();
   use_visible_ = false;
@@ -476,7 +483,7 @@ TRecordBuffer TMemoryDataSet::RecordBufferForState() {
       if (BaseState() == dsInsert) return nullptr;
       return ActiveBuffer();
     case dsSetKey:
-      return nullptr;
+      return key_buffer_.get();
     default:
       return ActiveBuffer();
   }
@@ -637,4 +644,96 @@ Variant TMemoryDataSet::Lookup(const std::string& KeyFields, const Variant& KeyV
   }
   RestoreState(saved);
   return result;
+}
+
+// ---------------------------------------------------------------- key searches
+
+void TMemoryDataSet::SetIndexFieldNames(const std::string& Value) {
+  if (Active()) CheckBrowseMode();
+  index_field_names_ = Value;
+  key_field_count_ = 0;
+}
+
+std::vector<TField*> TMemoryDataSet::IndexFields() const {
+  std::vector<TField*> fields;
+  GetFieldList(fields, index_field_names_);
+  if (fields.empty()) DatabaseError("No index currently active", this);
+  return fields;
+}
+
+void TMemoryDataSet::CopyRecord(TRecordBuffer From, TRecordBuffer To) {
+  std::memcpy(To, From, sizeof(Header) + static_cast<std::size_t>(data_size_));
+  if (blob_count_ > 0) BlobsOf(To) = BlobsOf(From);
+}
+
+void TMemoryDataSet::BeginKey(bool Clear) {
+  CheckBrowseMode();
+  const std::vector<TField*> fields = IndexFields();
+  CopyRecord(key_buffer_.get(), saved_key_.get());
+  if (Clear) {
+    InternalInitRecord(key_buffer_.get());
+    key_field_count_ = static_cast<int>(fields.size());
+  }
+  SetState(dsSetKey);
+}
+
+void TMemoryDataSet::Post() {
+  if (State() != dsSetKey) {
+    TDataSet::Post();
+    return;
+  }
+  UpdateRecord();
+  SetState(dsBrowse);
+}
+
+void TMemoryDataSet::Cancel() {
+  if (State() != dsSetKey) {
+    TDataSet::Cancel();
+    return;
+  }
+  CopyRecord(saved_key_.get(), key_buffer_.get());
+  SetState(dsBrowse);
+}
+
+bool TMemoryDataSet::GotoKey() {
+  CheckBrowseMode();
+  std::vector<TField*> fields = IndexFields();
+  const int count = key_field_count_ > 0 ? std::min<int>(key_field_count_, fields.size())
+                                         : static_cast<int>(fields.size());
+  fields.resize(static_cast<std::size_t>(count));
+  std::string names;
+  Variant values = VarArrayCreate(0, count - 1, varVariant);
+  const TDataSetState saved = SetTempState(dsSetKey);
+  try {
+    for (int i = 0; i < count; ++i) {
+      names += (i > 0 ? ";" : "") + fields[static_cast<std::size_t>(i)]->FieldName();
+      values.PutElement(i, fields[static_cast<std::size_t>(i)]->Value());
+    }
+  } catch (...) {
+    RestoreState(saved);
+    throw;
+  }
+  RestoreState(saved);
+  const int row = FindRow(names, values, {});
+  if (row < 0) return false;
+  DoBeforeScroll();
+  cursor_ = row;
+  Resync({rmExact, rmCenter});
+  DoAfterScroll();
+  return true;
+}
+
+bool TMemoryDataSet::FindKey(const std::vector<Variant>& KeyValues) {
+  CheckBrowseMode();
+  const std::vector<TField*> fields = IndexFields();
+  if (KeyValues.size() > fields.size()) DatabaseError(dbmsg::FieldIndexError, this);
+  SetKey();
+  try {
+    for (std::size_t i = 0; i < KeyValues.size(); ++i) fields[i]->SetValue(KeyValues[i]);
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+  key_field_count_ = static_cast<int>(KeyValues.size());
+  return GotoKey();
 }

@@ -1,7 +1,8 @@
 // TMemoryDataSet: an array-backed record set held entirely in memory. Define FieldDefs (or
 // persistent fields) and open it; records are then added with Insert/Append/Post. Bookmarks are
 // record ids, inserts go in the middle at the cursor, OnFilterRecord filters, and a master data
-// source with MasterFields/DetailFields shows only the detail rows of the master's current record.
+// source with MasterFields/DetailFields shows only the detail rows of the master's current record;
+// SetKey/GotoKey/FindKey search the IndexFieldNames key fields.
 // The reference descendant of TDataSet for tests of links, grids and navigators. Rows survive
 // Close/Open while the record layout stays the same. Main thread only.
 #pragma once
@@ -50,6 +51,26 @@ class TMemoryDataSet : public TDataSet {
   TUpdateStatus UpdateStatus() const override;
   bool BookmarkValid(const TBookmark& Bookmark) override;
   int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+  // --- key searches: the key fields are IndexFieldNames (";"-separated). Rows keep their stored
+  // order; a key search finds the first row, in that order, whose key fields equal the key.
+  const std::string& IndexFieldNames() const { return index_field_names_; }
+  void SetIndexFieldNames(const std::string& Value);
+  // Enters dsSetKey with an empty key (SetKey) or the last one (EditKey); field writes then fill
+  // the key. Post keeps the key, Cancel restores the previous one. EDatabaseError "No index
+  // currently active" without key fields.
+  void SetKey() { BeginKey(true); }
+  void EditKey() { BeginKey(false); }
+  // Leaves dsSetKey and moves to the first row matching the first KeyFieldCount key fields; false
+  // (and no move) when none matches.
+  bool GotoKey();
+  // SetKey, the values into the first key fields (KeyFieldCount = their number), GotoKey.
+  bool FindKey(const std::vector<Variant>& KeyValues);
+  // 0: all key fields.
+  int KeyFieldCount() const { return key_field_count_; }
+  void SetKeyFieldCount(int Value) { key_field_count_ = Value; }
+  void Post() override;
+  void Cancel() override;
+
   bool Locate(const std::string& KeyFields, const Variant& KeyValues,
               TLocateOptions Options) override;
   Variant Lookup(const std::string& KeyFields, const Variant& KeyValues,
@@ -124,6 +145,9 @@ class TMemoryDataSet : public TDataSet {
                   TLocateOptions Options);
   int FindRow(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options);
   static int32_t IdOf(const TBookmark& Bookmark);
+  void BeginKey(bool Clear);
+  std::vector<TField*> IndexFields() const;
+  void CopyRecord(TRecordBuffer From, TRecordBuffer To);
 
   std::string class_name_;
   bool read_only_ = false;
@@ -139,6 +163,10 @@ class TMemoryDataSet : public TDataSet {
   std::unordered_map<const char*, std::vector<std::string>> buffer_blobs_;
   TRecordBufferPtr filter_buffer_;
   TRecordBufferPtr old_buffer_;
+  TRecordBufferPtr key_buffer_;
+  TRecordBufferPtr saved_key_;
+  std::string index_field_names_;
+  int key_field_count_ = 0;
   TRecordBuffer filter_record_ = nullptr;
   std::string detail_fields_;
   TMasterDataLink master_link_;

@@ -1,9 +1,49 @@
 #include "framework/db/params.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "framework/core/string_utils.h"
 #include "framework/db/database_error.h"
+
+namespace {
+
+bool IsNameChar(char C) {
+  const auto u = static_cast<unsigned char>(C);
+  return std::isalnum(u) || C == '_' || C == '$' || C == '#' || u >= 0x80;
+}
+
+// Copies SQL[Pos..] up to and including the text's end marker; returns the position after it.
+std::size_t CopyQuoted(const std::string& SQL, std::size_t Pos, char Quote, std::string& Out) {
+  std::size_t end = SQL.find(Quote, Pos + 1);
+  end = end == std::string::npos ? SQL.size() : end + 1;
+  Out.append(SQL, Pos, end - Pos);
+  return end;
+}
+
+std::size_t CopyComment(const std::string& SQL, std::size_t Pos, std::string& Out) {
+  const bool line = SQL[Pos] == '-';
+  std::size_t end = SQL.find(line ? "\n" : "*/", Pos + 2);
+  end = end == std::string::npos ? SQL.size() : end + (line ? 1 : 2);
+  Out.append(SQL, Pos, end - Pos);
+  return end;
+}
+
+// Reads the name after the ':' at Pos; returns the position after it (Pos when there is none).
+std::size_t ReadParamName(const std::string& SQL, std::size_t Pos, std::string& Name) {
+  std::size_t i = Pos + 1;
+  if (i < SQL.size() && SQL[i] == '"') {
+    const std::size_t end = SQL.find('"', i + 1);
+    if (end == std::string::npos || end == i + 1) return Pos;
+    Name = SQL.substr(i + 1, end - i - 1);
+    return end + 1;
+  }
+  while (i < SQL.size() && IsNameChar(SQL[i])) ++i;
+  Name = SQL.substr(Pos + 1, i - Pos - 1);
+  return Name.empty() ? Pos : i;
+}
+
+}  // namespace
 
 TParam::TParam(TParams* Owner, std::string Name, TFieldType DataType, TParamType ParamType)
     : owner_(Owner), name_(std::move(Name)), data_type_(DataType), param_type_(ParamType) {}
@@ -124,6 +164,32 @@ void TParams::SetParamValues(const std::string& Names, const Variant& Value) {
   }
   for (std::size_t i = 0; i < list.size(); ++i)
     list[i]->SetValue(Value.GetElement(Value.LowBound() + static_cast<int>(i)));
+}
+
+std::string TParams::ParseSQL(const std::string& SQL, bool DoCreate) {
+  std::string out;
+  out.reserve(SQL.size());
+  std::size_t i = 0;
+  while (i < SQL.size()) {
+    const char c = SQL[i];
+    const char next = i + 1 < SQL.size() ? SQL[i + 1] : '\0';
+    if (c == '\'' || c == '"') {
+      i = CopyQuoted(SQL, i, c, out);
+    } else if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
+      i = CopyComment(SQL, i, out);
+    } else if (c == ':' && next == ':') {
+      out += ':';
+      i += 2;
+    } else if (std::string name; c == ':' && ReadParamName(SQL, i, name) != i) {
+      i = ReadParamName(SQL, i, name);  // ":=" and a lone ":" stay text
+      out += '?';
+      if (DoCreate) CreateParam(ftUnknown, name, ptInput);
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
 }
 
 void TParams::AssignValues(const TParams& Source) {

@@ -88,6 +88,11 @@ class TParams {
   // Names separated by ";": one value, or a Variant array for several.
   Variant ParamValues(const std::string& Names) const;
   void SetParamValues(const std::string& Names, const Variant& Value);
+  // Finds the ":name" parameters of SQL (also :"any name"), ignoring string literals, quoted
+  // identifiers and -- or /* */ comments, and returns SQL with each one replaced by "?"; "::"
+  // stands for a single ":". With DoCreate every occurrence adds an input parameter of unknown
+  // type, in order, as positional markers need. Unterminated quotes or comments run to the end.
+  std::string ParseSQL(const std::string& SQL, bool DoCreate);
   // Copies the values of same-named parameters of Source.
   void AssignValues(const TParams& Source);
   // Replaces the whole list by copies of Source's parameters.

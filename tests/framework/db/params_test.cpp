@@ -1,5 +1,9 @@
-// TParams / TParam and TIndexDefs: lookup by name, typed values, copying, index search by keys.
+// TParams / TParam and TIndexDefs: lookup by name, typed values, copying, parameters found in SQL,
+// index search by keys.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "framework/db/database_error.h"
 #include "framework/db/index_defs.h"
@@ -47,6 +51,47 @@ TEST(Params, AssignCopiesAndAssignValuesMatchesNames) {
   EXPECT_EQ(b[1]->AsString(), "s");
   b.Remove(b[0]);
   EXPECT_EQ(b.Count(), 1);
+}
+
+TEST(Params, ParseSQLFindsParametersOutsideQuotesAndComments) {
+  struct Case {
+    const char* sql;
+    const char* result;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"select * from T where A = :A and B=:b_2",
+       "select * from T where A = ? and B=?",
+       {"A", "b_2"}},
+      {"values (:1, :x$#)", "values (?, ?)", {"1", "x$#"}},
+      {"where N = ':no' and M = :yes", "where N = ':no' and M = ?", {"yes"}},
+      {"where N = 'it''s :no' or :p", "where N = 'it''s :no' or ?", {"p"}},
+      {"select \"A:B\" from T", "select \"A:B\" from T", {}},
+      {"x -- :no\n:p", "x -- :no\n?", {"p"}},
+      {"x /* :no */ :p /* open :no", "x /* :no */ ? /* open :no", {"p"}},
+      {"a::int + :p", "a:int + ?", {"p"}},
+      {"begin :x := 1; y := :z; end;", "begin ? := 1; y := ?; end;", {"x", "z"}},
+      {":\"My Param\" + :\"\"", "? + :\"\"", {"My Param"}},
+      {"a : b :", "a : b :", {}},
+      {":p :P", "? ?", {"p", "P"}},
+      {"where A = 'unterminated :no", "where A = 'unterminated :no", {}},
+      {"x = :\xC3\xA9t\xC3\xA9", "x = ?", {"\xC3\xA9t\xC3\xA9"}},
+      {"", "", {}},
+  };
+  for (const Case& c : cases) {
+    TParams params;
+    params.CreateParam(ftInteger, "KEPT", ptInput);
+    EXPECT_EQ(params.ParseSQL(c.sql, false), c.result) << c.sql;
+    EXPECT_EQ(params.Count(), 1) << "without DoCreate nothing is added";
+    EXPECT_EQ(params.ParseSQL(c.sql, true), c.result) << c.sql;
+    std::vector<std::string> names;
+    for (int i = 1; i < params.Count(); ++i) {
+      names.push_back(params[i]->Name());
+      EXPECT_EQ(params[i]->ParamType(), ptInput);
+      EXPECT_EQ(params[i]->DataType(), ftUnknown);
+    }
+    EXPECT_EQ(names, c.names) << c.sql;
+  }
 }
 
 TEST(IndexDefs, FindsIndexesByNameAndKeyFields) {
