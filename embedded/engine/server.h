@@ -4,6 +4,7 @@
 // Thread-safe: the OCI layer may attach and log on from any thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,18 @@ class Server {
                       const std::string& new_password);
   // "Oracle Database 19c Enterprise Edition Release 19.0.0.0.0 - Production" unless configured.
   std::string VersionText() const;
+
+  // Creates a database file (a name in the data directory, or a path) with its administrator,
+  // who may log on AS SYSDBA. Returns the file's path. Throws ORA-01501 if it exists.
+  static std::string CreateDatabase(const std::string& connect, const std::string& admin_user,
+                                    const std::string& admin_password, bool char_semantics = false);
+  // Diagnostics: kills a live session of this process by its Id(); false if there is none.
+  static bool KillSession(uint64_t session_id);
+  // Sets when an account's password expires: in `days` (ORA-28011 at logon while fewer than 8
+  // days are left), or, with `grace`, puts it in its grace period (ORA-28002).
+  void SetPasswordLifetime(const std::string& user, int days, bool grace);
+  // The resolved path of the database file.
+  const std::string& Path() const;
 
  private:
   explicit Server(std::shared_ptr<Database> db);

@@ -65,6 +65,15 @@ class Value {
 
   friend bool operator==(const Value&, const Value&) = default;
 
+  // Makes this value the given text, reusing its buffer (fetch loops avoid an allocation per row).
+  void SetText(const char* p, size_t n) {
+    kind_ = n == 0 ? Kind::Null : Kind::Text;
+    i_ = 0;
+    d_ = 0;
+    ts_ = OraTimestamp();
+    s_.assign(p, n);
+  }
+
  private:
   explicit Value(Kind k) : kind_(k) {}
   Kind kind_ = Kind::Null;

@@ -1,0 +1,1 @@
+add_bench(engine_throughput DEPS ociembedded_engine)

@@ -1,0 +1,6 @@
+if(TARGET ociembedded)
+  add_bench(oci_insert DEPS ociapi SQLite::SQLite3 ${CMAKE_DL_LIBS})
+  target_compile_definitions(bench_oci_insert PRIVATE
+                             OCIEMBEDDED_LIBRARY="$<TARGET_FILE:ociembedded>")
+  add_dependencies(bench_oci_insert ociembedded)
+endif()

@@ -1,0 +1,22 @@
+// Dictionary: the built-in SYS objects (DUAL and the USER_/ALL_ dictionary views), their
+// described columns, the catalog tables that back them, and the per-connection TEMP views that
+// implement them over those tables. Used by Database when it creates or opens a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "embedded/engine/catalog.h"
+
+struct sqlite3;
+
+namespace ociembedded {
+
+// Creates the catalog tables of a new database file (inside the caller's transaction).
+void CreateCatalogTables(sqlite3* db);
+// Creates the TEMP views of the dictionary on a connection.
+void CreateDictionaryViews(sqlite3* db);
+// Adds the dictionary views and DUAL as SYS objects to a catalog snapshot.
+void AddDictionaryObjects(Catalog& catalog);
+
+}  // namespace ociembedded

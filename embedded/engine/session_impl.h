@@ -1,0 +1,130 @@
+// SessionImpl: the engine's Session — one SQLite connection to the database file, the session's
+// row locks, NLS settings, savepoints and prepared-text cache. Transactions: reads run in
+// autocommit (each statement sees the latest committed data); the first write takes SQLite's
+// single writer slot (BEGIN IMMEDIATE) and keeps it to COMMIT/ROLLBACK, so uncommitted changes
+// stay private to this connection. Session thread only, except Break() and Kill().
+#pragma once
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "embedded/engine/catalog.h"
+#include "embedded/engine/database.h"
+#include "embedded/engine/row_locks.h"
+#include "embedded/engine/session.h"
+#include "embedded/engine/session_context.h"
+#include "embedded/engine/statement.h"
+#include "embedded/engine/translator.h"
+#include "embedded/sql/parser.h"
+
+namespace ociembedded {
+
+class StatementImpl;
+
+// A statement text parsed and translated for one schema and catalog version; shared by every
+// Statement prepared from the same text.
+struct PreparedText {
+  std::string text;
+  std::string schema;
+  int64_t version = -1;
+  sql::ParseResult parse;
+  Translation tr;
+  bool translated = false;
+  std::vector<Placeholder> placeholders;
+  uint16_t stmt_type = 0;
+  uint16_t fn_code = 0;
+};
+
+class SessionImpl : public Session {
+ public:
+  SessionImpl(std::shared_ptr<Database> db, const std::string& user, int64_t uid);
+  ~SessionImpl() override;
+
+  const std::string& UserName() const override { return ctx_.user; }
+  uint64_t Id() const override { return id_; }
+  std::unique_ptr<Statement> Prepare(std::string_view sql) override;
+  void Commit() override;
+  void Rollback() override;
+  void Break() override;
+  void Kill() override;
+  bool InTransaction() const override;
+
+  // ---- used by StatementImpl ----
+  void CheckAlive();
+  sqlite3* Connection() const { return conn_; }
+  Database& Db() { return *db_; }
+  SessionContext& Context() { return ctx_; }
+  RowLocks& Locks() { return *locks_; }
+  const Catalog& CurrentCatalog() const { return *catalog_; }
+  // Takes the writer slot if this session has no write transaction yet.
+  void BeginWrite();
+  void RegisterCursor(StatementImpl* s, bool open);
+  // Every live statement, so that a session going away can detach them.
+  void RegisterStatement(StatementImpl* s, bool live);
+  void MaterializeCursors();
+  void Savepoint(const std::string& name);
+  void RollbackTo(const std::string& name);
+  void AlterSession(const sql::Stmt& s);
+  void ExecuteDdl(const sql::Stmt& s);
+  // Translates an Oracle error from SQLite for a DML on `table` (unique constraint names).
+  OraError DmlError(int rc, const Translation& tr);
+  std::shared_ptr<const PreparedText> Refresh(const std::shared_ptr<const PreparedText>& p);
+
+ private:
+  struct SavepointMark {
+    std::string name;
+    size_t lock_mark = 0;
+    std::string sqlite_name;  // empty: set before the first write of the transaction
+  };
+  int64_t CatalogVersion();
+  std::shared_ptr<const PreparedText> Compile(std::string_view sql);
+  TranslateEnv Env();
+  void EndTransaction(bool commit);
+  void DdlBody(const sql::Stmt& s);
+  // DDL pieces (session_ddl.cpp)
+  void CreateTable(const sql::Stmt& s);
+  void CreateView(const sql::Stmt& s);
+  void CreateSequence(const sql::Stmt& s);
+  void AlterSequence(const sql::Stmt& s);
+  void CreateIndex(const sql::Stmt& s);
+  void CreateSynonym(const sql::Stmt& s);
+  void CreateUser(const sql::Stmt& s);
+  void AlterUser(const sql::Stmt& s);
+  void Drop(const sql::Stmt& s);
+  void AlterTable(const sql::Stmt& s);
+  void Truncate(const sql::Stmt& s);
+  void Comment(const sql::Stmt& s);
+  void AddConstraint(const CatObject& table, const sql::ConstraintDef& k, bool validate_existing);
+  void DropConstraint(const std::string& owner, const std::string& name);
+  void DropTableObject(const CatObject& t, bool cascade);
+  int64_t NewObject(const std::string& owner, const std::string& name, const std::string& type,
+                    const std::string& text);
+  std::string NewConstraintName();
+  void CheckNameFree(const std::string& owner, const std::string& name, int offset);
+  void BumpVersion();
+  std::string Owner(const std::string& schema) const {
+    return schema.empty() ? ctx_.schema : schema;
+  }
+
+  std::shared_ptr<Database> db_;
+  sqlite3* conn_ = nullptr;
+  uint64_t id_;
+  SessionContext ctx_;
+  std::unique_ptr<RowLocks> locks_;
+  std::shared_ptr<const Catalog> catalog_;
+  sqlite3_stmt* version_stmt_ = nullptr;
+  std::map<std::string, std::shared_ptr<const PreparedText>> cache_;
+  std::vector<SavepointMark> savepoints_;
+  std::set<StatementImpl*> cursors_;
+  std::set<StatementImpl*> statements_;
+  std::atomic<int> killed_{0};  // 1 killed, 2 reported
+  int sp_seq_ = 0;
+};
+
+}  // namespace ociembedded

@@ -1,0 +1,443 @@
+#include "embedded/engine/statement_impl.h"
+
+#include "embedded/engine/datetime.h"
+#include "embedded/engine/number_text.h"
+#include "embedded/engine/plsql_block.h"
+#include "embedded/engine/sql_functions.h"
+#include "embedded/engine/sqlite_util.h"
+
+namespace ociembedded {
+namespace {
+
+using K = sql::Stmt::Kind;
+
+Value Convert(sqlite3_stmt* st, int i, const SqlType& t) {
+  int type = sqlite3_column_type(st, i);
+  if (type == SQLITE_NULL) return Value();
+  auto text = [&]() {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+  };
+  auto number = [&](const Number& n) { return n.is_int ? Value::Integer(n.i) : Value::Real(n.d); };
+  if (t.IsNumeric()) {
+    if (type == SQLITE_INTEGER) return Value::Integer(sqlite3_column_int64(st, i));
+    if (type == SQLITE_FLOAT) return number(Normalize(sqlite3_column_double(st, i)));
+    Number n;
+    std::string s = text();
+    if (ParseNumber(s, &n)) return number(n);
+    return Value::Text(std::move(s));
+  }
+  if (t.IsDatetime() && type == SQLITE_TEXT) {
+    DateTime d;
+    std::string s = text();
+    if (ParseStored(s, &d)) {
+      if (t.IsDate()) return Value::Date(d.date);
+      OraTimestamp ts;
+      ts.date = d.date;
+      ts.nanos = d.nanos;
+      ts.has_zone = d.has_zone || t.kind == TypeKind::TimestampTZ;
+      ts.zone_minutes = static_cast<int16_t>(d.zone_minutes);
+      return Value::Timestamp(ts);
+    }
+    return Value::Text(std::move(s));
+  }
+  switch (type) {
+    case SQLITE_INTEGER:
+      if (t.IsCharacter()) return Value::Text(std::to_string(sqlite3_column_int64(st, i)));
+      return Value::Integer(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: {
+      Number n = Normalize(sqlite3_column_double(st, i));
+      if (t.IsCharacter()) return Value::Text(NumberToText(n));
+      return number(n);
+    }
+    case SQLITE_BLOB: {
+      const char* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+      return Value::Raw(std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))));
+    }
+    default:
+      if (t.IsBinary()) {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return Value::Raw(std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))));
+      }
+      return Value::Text(text());
+  }
+}
+
+}  // namespace
+
+StatementImpl::StatementImpl(SessionImpl& session, std::shared_ptr<const PreparedText> prepared)
+    : session_(&session), p_(std::move(prepared)) {
+  session_->RegisterStatement(this, true);
+}
+
+StatementImpl::~StatementImpl() {
+  if (session_) {
+    session_->RegisterCursor(this, false);
+    session_->RegisterStatement(this, false);
+  }
+  Detach();
+}
+
+void StatementImpl::Detach() {
+  cursor_ = nullptr;
+  open_ = false;
+  buffered_.clear();
+  for (sqlite3_stmt* s : compiled_) sqlite3_finalize(s);
+  compiled_.clear();
+  sqlite3_finalize(lock_stmt_);
+  lock_stmt_ = nullptr;
+  session_ = nullptr;
+}
+
+sqlite3_stmt* StatementImpl::Compiled(size_t i) {
+  if (compiled_.size() <= i) compiled_.resize(i + 1, nullptr);
+  if (!compiled_[i]) {
+    const std::string& sql = p_->tr.sql[i];
+    int rc = sqlite3_prepare_v3(session_->Connection(), sql.c_str(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &compiled_[i], nullptr);
+    if (rc != SQLITE_OK) throw session_->DmlError(rc, p_->tr);
+  }
+  return compiled_[i];
+}
+
+void StatementImpl::Bind(sqlite3_stmt* st, const std::vector<Value>& inputs, bool copy) {
+  sqlite3_destructor_type how = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
+  int count = sqlite3_bind_parameter_count(st);
+  for (int i = 1; i <= count; ++i) {
+    const char* name = sqlite3_bind_parameter_name(st, i);
+    size_t idx = name ? static_cast<size_t>(std::atoi(name + 1) - 1) : static_cast<size_t>(i - 1);
+    if (idx >= inputs.size()) {
+      sqlite3_bind_null(st, i);
+      continue;
+    }
+    const Value& v = inputs[idx];
+    switch (v.kind()) {
+      case Value::Kind::Null:
+        sqlite3_bind_null(st, i);
+        break;
+      case Value::Kind::Integer:
+        sqlite3_bind_int64(st, i, v.AsInteger());
+        break;
+      case Value::Kind::Real:
+        sqlite3_bind_double(st, i, v.AsReal());
+        break;
+      case Value::Kind::Text:
+        sqlite3_bind_text(st, i, v.AsBytes().data(), static_cast<int>(v.AsBytes().size()), how);
+        break;
+      case Value::Kind::Raw:
+        sqlite3_bind_blob(st, i, v.AsBytes().data(), static_cast<int>(v.AsBytes().size()), how);
+        break;
+      case Value::Kind::Date: {
+        DateTime d;
+        d.date = v.AsDate();
+        std::string s = FormatStored(d, false);
+        sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case Value::Kind::Timestamp: {
+        DateTime d;
+        d.date = v.AsTimestamp().date;
+        d.nanos = v.AsTimestamp().nanos;
+        d.has_zone = v.AsTimestamp().has_zone;
+        d.zone_minutes = v.AsTimestamp().zone_minutes;
+        std::string s = FormatStored(d, true, d.has_zone);
+        sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case Value::Kind::Lob:
+        throw OraError(3001, "unimplemented feature");
+    }
+  }
+}
+
+void StatementImpl::Reset() {
+  if (cursor_) sqlite3_reset(cursor_);
+  cursor_ = nullptr;
+  buffered_.clear();
+  buffered_mode_ = false;
+  if (open_ && session_) session_->RegisterCursor(this, false);
+  open_ = false;
+}
+
+void StatementImpl::CloseCursor() { Reset(); }
+
+void StatementImpl::Execute(const std::vector<Value>& inputs,
+                            std::vector<std::vector<Value>>* outputs) {
+  if (!session_) throw OraError(3114, "not connected to ORACLE");
+  session_->CheckAlive();
+  Reset();
+  // Inside our own write transaction no other session can change the schema.
+  if (sqlite3_get_autocommit(session_->Connection())) p_ = session_->Refresh(p_);
+  row_count_ = 0;
+  fetched_rowid_ = -1;
+  const sql::Stmt& s = *p_->parse.stmt;
+  if (p_->translated && compiled_.size() > p_->tr.sql.size()) compiled_.clear();
+  switch (s.kind) {
+    case K::Select:
+      ExecuteQuery(inputs);
+      break;
+    case K::Insert:
+    case K::Update:
+    case K::Delete:
+    case K::Merge:
+      ExecuteDml(inputs, outputs);
+      break;
+    case K::PlSqlBlock:
+      ExecuteBlock(inputs, outputs);
+      break;
+    default:
+      ExecuteOther();
+      break;
+  }
+}
+
+void StatementImpl::ReadRow(sqlite3_stmt* st, Row& row, size_t columns) {
+  const auto& types = p_->tr.column_types;
+  row.resize(columns);
+  for (size_t i = 0; i < columns; ++i) {
+    int col = static_cast<int>(i);
+    // Character data straight into the row's buffer: the common case of a fetch loop.
+    if (sqlite3_column_type(st, col) == SQLITE_TEXT && (types[i].IsCharacter() || types[i].kind == TypeKind::Unknown ||
+                                                       types[i].kind == TypeKind::Rowid)) {
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+      row[i].SetText(p, static_cast<size_t>(sqlite3_column_bytes(st, col)));
+      continue;
+    }
+    row[i] = Convert(st, col, types[i]);
+  }
+}
+
+void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
+  sqlite3_stmt* st = Compiled(0);
+  sqlite3_reset(st);
+  Bind(st, inputs, true);
+  const Translation& tr = p_->tr;
+  size_t visible = tr.columns.size();
+  if (tr.for_update) {
+    // Lock every row before the first fetch, as Oracle does, and keep the rows.
+    std::vector<std::pair<int64_t, int64_t>> rows;
+    std::deque<Row> result;
+    for (;;) {
+      int rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) {
+        OraError e = session_->DmlError(rc, tr);
+        sqlite3_reset(st);
+        throw e;
+      }
+      Row r;
+      ReadRow(st, r, visible);
+      for (size_t k = 0; k < tr.lock_objects.size(); ++k) {
+        int col = static_cast<int>(visible + k);
+        if (sqlite3_column_type(st, col) != SQLITE_NULL)
+          rows.emplace_back(tr.lock_objects[k], sqlite3_column_int64(st, col));
+      }
+      result.push_back(std::move(r));
+    }
+    sqlite3_reset(st);
+    int wait = tr.nowait ? 0 : tr.wait_seconds >= 0 ? tr.wait_seconds * 1000 : -1;
+    session_->Locks().Acquire(rows, wait, tr.nowait ? 54 : 30006);
+    if (!rows.empty()) last_rowid_ = EncodeRowid(rows.back().first, rows.back().second);
+    buffered_ = std::move(result);
+    buffered_mode_ = true;
+  } else {
+    cursor_ = st;
+  }
+  open_ = true;
+  session_->RegisterCursor(this, true);
+}
+
+const std::string& StatementImpl::LastRowId() const {
+  if (fetched_rowid_ >= 0 && p_->tr.fetch_rowid_obj) {
+    last_rowid_ = EncodeRowid(p_->tr.fetch_rowid_obj, fetched_rowid_);
+  }
+  return last_rowid_;
+}
+
+bool StatementImpl::StepRow(Row& row) {
+  int rc = sqlite3_step(cursor_);
+  if (rc == SQLITE_ROW) {
+    size_t n = p_->tr.columns.size();
+    ReadRow(cursor_, row, n);
+    if (p_->tr.fetch_rowid_obj) fetched_rowid_ = sqlite3_column_int64(cursor_, static_cast<int>(n));
+    return true;
+  }
+  OraError err(0, "");
+  bool failed = rc != SQLITE_DONE;
+  if (failed) err = session_->DmlError(rc, p_->tr);
+  Reset();
+  if (failed) throw err;
+  return false;
+}
+
+bool StatementImpl::Fetch(Row& row) {
+  if (!session_) throw OraError(3114, "not connected to ORACLE");
+  session_->CheckAlive();
+  if (!open_) throw OraError(1002, "fetch out of sequence");
+  if (buffered_mode_) {
+    if (buffered_.empty()) {
+      Reset();
+      return false;
+    }
+    row = std::move(buffered_.front());
+    buffered_.pop_front();
+    if (p_->tr.fetch_rowid_obj && row.size() > p_->tr.columns.size()) {
+      fetched_rowid_ = row.back().AsInteger();
+      row.pop_back();
+    }
+    ++row_count_;
+    return true;
+  }
+  if (!StepRow(row)) return false;
+  ++row_count_;
+  return true;
+}
+
+void StatementImpl::Materialize() {
+  if (!open_ || buffered_mode_ || !cursor_) return;
+  std::deque<Row> rest;
+  for (;;) {
+    int rc = sqlite3_step(cursor_);
+    if (rc != SQLITE_ROW) break;
+    Row r;
+    size_t n = p_->tr.columns.size();
+    ReadRow(cursor_, r, n);
+    if (p_->tr.fetch_rowid_obj)
+      r.push_back(Value::Integer(sqlite3_column_int64(cursor_, static_cast<int>(n))));
+    rest.push_back(std::move(r));
+  }
+  sqlite3_reset(cursor_);
+  cursor_ = nullptr;
+  buffered_ = std::move(rest);
+  buffered_mode_ = true;
+}
+
+void StatementImpl::LockTargetRows(const std::vector<Value>& inputs, std::vector<int64_t>* rowids) {
+  const Translation& tr = p_->tr;
+  if (tr.lock_sql.empty()) return;
+  if (!lock_stmt_) {
+    int rc = sqlite3_prepare_v3(session_->Connection(), tr.lock_sql.c_str(), -1,
+                                SQLITE_PREPARE_PERSISTENT, &lock_stmt_, nullptr);
+    if (rc != SQLITE_OK) throw session_->DmlError(rc, tr);
+  }
+  sqlite3_reset(lock_stmt_);
+  Bind(lock_stmt_, inputs, false);
+  std::vector<std::pair<int64_t, int64_t>> rows;
+  for (;;) {
+    int rc = sqlite3_step(lock_stmt_);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      OraError e = session_->DmlError(rc, tr);
+      sqlite3_reset(lock_stmt_);
+      throw e;
+    }
+    int64_t rid = sqlite3_column_int64(lock_stmt_, 0);
+    rows.emplace_back(tr.target_obj, rid);
+    rowids->push_back(rid);
+  }
+  sqlite3_reset(lock_stmt_);
+  session_->Locks().Acquire(rows, -1, 30006);
+}
+
+void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
+                               std::vector<std::vector<Value>>* outputs) {
+  const Translation& tr = p_->tr;
+  sqlite3* db = session_->Connection();
+  session_->BeginWrite();
+  std::vector<int64_t> rowids;
+  LockTargetRows(inputs, &rowids);
+  bool multi = tr.sql.size() > 1;
+  if (multi) Exec(db, "SAVEPOINT \"stmt$\"");
+  try {
+    int64_t changes = 0;
+    for (size_t i = 0; i < tr.sql.size(); ++i) {
+      sqlite3_stmt* st = Compiled(i);
+      sqlite3_reset(st);
+      Bind(st, inputs, false);
+      std::vector<std::vector<Value>> returned;
+      for (;;) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+          OraError e = session_->DmlError(rc, tr);
+          sqlite3_reset(st);
+          throw e;
+        }
+        // RETURNING rowid, expr…
+        int64_t rid = sqlite3_column_int64(st, 0);
+        rowids.push_back(rid);
+        if (outputs) {
+          if (outputs->size() < p_->placeholders.size()) outputs->resize(p_->placeholders.size());
+          const auto& into = p_->parse.stmt->returning.into;
+          for (size_t k = 0; k < into.size(); ++k)
+            (*outputs)[static_cast<size_t>(into[k])].push_back(
+                Convert(st, static_cast<int>(k + 1), tr.returning_types[k]));
+        }
+      }
+      sqlite3_reset(st);
+      changes += sqlite3_changes64(db);
+    }
+    if (multi) Exec(db, "RELEASE \"stmt$\"");
+    row_count_ = static_cast<uint64_t>(changes);
+  } catch (...) {
+    if (multi) {
+      sqlite3_exec(db, "ROLLBACK TO \"stmt$\"", nullptr, nullptr, nullptr);
+      sqlite3_exec(db, "RELEASE \"stmt$\"", nullptr, nullptr, nullptr);
+    }
+    throw;
+  }
+  if (p_->parse.stmt->kind == K::Insert && tr.insert_values && !tr.returning) {
+    if (row_count_) last_rowid_ = EncodeRowid(tr.target_obj, sqlite3_last_insert_rowid(db));
+  } else if (!rowids.empty() && row_count_) {
+    last_rowid_ = EncodeRowid(tr.target_obj, rowids.back());
+  }
+  fetched_rowid_ = -1;
+}
+
+void StatementImpl::ExecuteBlock(const std::vector<Value>& inputs,
+                                 std::vector<std::vector<Value>>* outputs) {
+  const auto& ph = p_->placeholders;
+  std::map<std::string, Value> binds;
+  for (size_t i = 0; i < ph.size(); ++i)
+    if (!binds.count(ph[i].name)) binds[ph[i].name] = i < inputs.size() ? inputs[i] : Value();
+  RunPlSqlBlock(*session_, p_->text, binds);
+  if (outputs) {
+    outputs->assign(ph.size(), {});
+    for (size_t i = 0; i < ph.size(); ++i) (*outputs)[i].push_back(binds[ph[i].name]);
+  }
+  row_count_ = 1;
+}
+
+void StatementImpl::ExecuteOther() {
+  const sql::Stmt& s = *p_->parse.stmt;
+  switch (s.kind) {
+    case K::Commit:
+      session_->Commit();
+      break;
+    case K::Rollback:
+      if (s.savepoint.empty())
+        session_->Rollback();
+      else
+        session_->RollbackTo(s.savepoint);
+      break;
+    case K::Savepoint:
+      session_->Savepoint(s.savepoint);
+      break;
+    case K::AlterSession:
+      session_->AlterSession(s);
+      break;
+    case K::SetTransaction:
+      break;
+    case K::LockTable:
+      break;
+    case K::PlSqlBlock:
+      throw OraError(3001, "unimplemented feature", s.offset);  // handled in Execute
+    case K::Rename:
+      throw OraError(3001, "unimplemented feature", s.offset);
+    default:
+      session_->ExecuteDdl(s);
+      break;
+  }
+}
+
+}  // namespace ociembedded

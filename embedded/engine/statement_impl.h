@@ -1,0 +1,62 @@
+// StatementImpl: the engine's Statement — a shared PreparedText plus this statement's compiled
+// SQLite statements, its open cursor and the results of the last execution. Session thread only.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "embedded/engine/session_impl.h"
+#include "embedded/engine/statement.h"
+
+namespace ociembedded {
+
+class StatementImpl : public Statement {
+ public:
+  StatementImpl(SessionImpl& session, std::shared_ptr<const PreparedText> prepared);
+  ~StatementImpl() override;
+
+  uint16_t StatementType() const override { return p_->stmt_type; }
+  uint16_t FunctionCode() const override { return p_->fn_code; }
+  const std::vector<Placeholder>& Placeholders() const override { return p_->placeholders; }
+  const std::vector<ColumnInfo>& Columns() const override { return p_->tr.columns; }
+  void Execute(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs) override;
+  bool Fetch(Row& row) override;
+  void CloseCursor() override;
+  uint64_t RowCount() const override { return row_count_; }
+  const std::string& LastRowId() const override;
+
+  // Reads the rest of the open cursor into memory (before a rollback or a write begins).
+  void Materialize();
+  // The session is going away: drop everything that refers to its connection.
+  void Detach();
+
+ private:
+  sqlite3_stmt* Compiled(size_t i);
+  void Bind(sqlite3_stmt* st, const std::vector<Value>& inputs, bool copy);
+  void ExecuteQuery(const std::vector<Value>& inputs);
+  void ExecuteDml(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs);
+  void ExecuteOther();
+  void ExecuteBlock(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs);
+  void LockTargetRows(const std::vector<Value>& inputs, std::vector<int64_t>* rowids);
+  bool StepRow(Row& row);
+  void ReadRow(sqlite3_stmt* st, Row& row, size_t columns);
+  void Reset();
+
+  SessionImpl* session_;
+  std::shared_ptr<const PreparedText> p_;
+  std::vector<sqlite3_stmt*> compiled_;
+  sqlite3_stmt* lock_stmt_ = nullptr;
+  sqlite3_stmt* cursor_ = nullptr;  // open query
+  std::deque<Row> buffered_;        // materialized rows (FOR UPDATE, before a rollback)
+  bool buffered_mode_ = false;
+  bool open_ = false;
+  uint64_t row_count_ = 0;
+  mutable std::string last_rowid_;
+  int64_t fetched_rowid_ = -1;  // encoded on demand: most fetches never ask
+};
+
+}  // namespace ociembedded

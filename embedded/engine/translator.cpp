@@ -1,0 +1,1550 @@
+#include "embedded/engine/translator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "embedded/engine/ora_error.h"
+#include "embedded/sql/parser.h"
+
+namespace ociembedded {
+namespace {
+
+using sql::Expr;
+using sql::Select;
+using sql::Stmt;
+using sql::TableRef;
+using K = Expr::Kind;
+
+struct TExpr {
+  std::string sql;
+  SqlType type;
+  std::string rowid_int;  // for a ROWID pseudo-column: the SQLite rowid expression
+  int64_t rowid_obj = 0;
+  bool is_string_literal = false;
+  bool is_bind = false;
+  bool aggregate = false;
+  bool not_null = false;  // a plain reference to a NOT NULL column (describe reports it)
+};
+
+struct Source {
+  std::string alias;      // name the statement uses to qualify (alias or table name)
+  std::string owner;      // for schema.table qualification
+  std::string sql_alias;  // SQLite alias; empty: bare column names
+  std::vector<CatColumn> cols;
+  int64_t obj = 0;  // table object number (rowid), 0 for views and subqueries
+  bool is_table = false;
+};
+
+struct Scope {
+  std::vector<Source> sources;
+  const Scope* parent = nullptr;
+  std::map<std::string, std::pair<std::string, std::vector<CatColumn>>>* ctes = nullptr;
+};
+
+struct SelectOut {
+  std::string sql;
+  std::vector<std::string> names;
+  std::vector<SqlType> types;
+  std::vector<bool> nullable;
+};
+
+std::string Num(long long v) { return std::to_string(v); }
+
+// Oracle's heading for an unnamed select-list item: the text upper-cased without blanks.
+std::string Heading(const std::string& text) {
+  std::string r;
+  bool quote = false;
+  for (char c : text) {
+    if (c == '\'') quote = !quote;
+    if (!quote && std::isspace(static_cast<unsigned char>(c))) continue;
+    r += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (r.size() > 128) r.resize(128);
+  return r;
+}
+
+class Translator {
+ public:
+  explicit Translator(const TranslateEnv& env) : env_(env) {}
+
+  Translation Run(const Stmt& s) {
+    Translation t;
+    switch (s.kind) {
+      case Stmt::Kind::Select:
+        Query(*s.query, t);
+        break;
+      case Stmt::Kind::Insert:
+        Insert(s, t);
+        break;
+      case Stmt::Kind::Update:
+        Update(s, t);
+        break;
+      case Stmt::Kind::Delete:
+        Delete(s, t);
+        break;
+      case Stmt::Kind::Merge:
+        Merge(s, t);
+        break;
+      default:
+        throw OraError(3001, "unimplemented feature", s.offset);
+    }
+    return t;
+  }
+
+  void Query(const Select& q, Translation& t, bool fetch_rowid = true) {
+    fetch_rowid_ = fetch_rowid;
+    Scope root;
+    std::map<std::string, std::pair<std::string, std::vector<CatColumn>>> ctes;
+    root.ctes = &ctes;
+    std::vector<int64_t> lock_objs;
+    SelectOut out = SelectSql(q, root, false, &lock_objs);
+    t.sql.push_back(out.sql);
+    size_t visible = out.names.size() - lock_objs.size();
+    for (size_t i = 0; i < visible; ++i) {
+      t.columns.push_back(Describe(out.names[i], out.types[i], out.nullable[i], env_.char_db));
+      t.column_types.push_back(out.types[i]);
+    }
+    t.lock_objects = lock_objs;
+    if (!q.for_update.present && !lock_objs.empty()) {
+      t.fetch_rowid_obj = lock_objs[0];
+      t.lock_objects.clear();
+    }
+    t.for_update = q.for_update.present;
+    t.nowait = q.for_update.nowait;
+    t.wait_seconds = q.for_update.wait_seconds;
+  }
+
+  std::string Check(const Expr& cond, const CatObject& table) {
+    Scope sc;
+    Source src;
+    src.alias = table.name;
+    src.owner = table.owner;
+    src.cols = table.columns;
+    sc.sources.push_back(std::move(src));
+    in_check_ = true;
+    return Cond(cond, sc).sql;
+  }
+
+  TExpr Default(const Expr& e) {
+    Scope sc;
+    return Value(e, sc);
+  }
+
+ private:
+  // ---------- names ----------
+  const CatObject& Resolve(const std::string& schema, const std::string& name, int offset,
+                           bool sequence = false) {
+    return ResolveObject(env_, schema, name, offset, sequence);
+  }
+
+  [[noreturn]] void Invalid(const Expr& e) {
+    std::string n;
+    for (size_t i = 0; i < e.parts.size(); ++i) n += (i ? "." : "") + ("\"" + e.parts[i] + "\"");
+    throw OraError(904, n + ": invalid identifier", e.offset);
+  }
+
+  std::string ColRef(const Source& s, const std::string& col) const {
+    return s.sql_alias.empty() ? QuoteIdent(col) : QuoteIdent(s.sql_alias) + "." + QuoteIdent(col);
+  }
+
+  TExpr RowidOf(const Source& s, const Expr& e) {
+    if (!s.is_table)
+      throw OraError(
+          1445, "cannot select ROWID from, or sample, a join view without a key-preserved table",
+          e.offset);
+    TExpr r;
+    r.rowid_int = s.sql_alias.empty() ? "rowid" : QuoteIdent(s.sql_alias) + ".rowid";
+    r.rowid_obj = s.obj;
+    r.sql = "ora_rowid(" + Num(s.obj) + ", " + r.rowid_int + ")";
+    r.type = SqlType::Of(TypeKind::Rowid);
+    return r;
+  }
+
+  const Source* FindSource(const Scope& sc, const std::vector<std::string>& qual) const {
+    for (const Scope* p = &sc; p; p = p->parent) {
+      for (const Source& s : p->sources) {
+        if (qual.size() == 1 && s.alias == qual[0]) return &s;
+        if (qual.size() == 2 && s.alias == qual[1] && s.owner == qual[0]) return &s;
+      }
+    }
+    return nullptr;
+  }
+
+  TExpr ColumnOf(const Source& s, const CatColumn& c) {
+    TExpr r;
+    r.sql = ColRef(s, c.name);
+    r.type = c.type;
+    r.not_null = !c.nullable;
+    return r;
+  }
+
+  TExpr NameExpr(const Expr& e, const Scope& sc) {
+    const auto& p = e.parts;
+    if (p.size() == 1) {
+      const std::string& n = p[0];
+      for (const Scope* s = &sc; s; s = s->parent) {
+        const Source* found = nullptr;
+        const CatColumn* col = nullptr;
+        for (const Source& src : s->sources) {
+          for (const CatColumn& c : src.cols) {
+            if (c.name == n && !c.hidden) {
+              if (found) throw OraError(918, "column ambiguously defined", e.offset);
+              found = &src;
+              col = &c;
+            }
+          }
+        }
+        if (found) return ColumnOf(*found, *col);
+      }
+      if (TExpr r; Pseudo(n, r)) return r;
+      if (n == "ROWID") {
+        int tables = 0;
+        const Source* only = nullptr;
+        for (const Source& src : sc.sources) {
+          ++tables;
+          only = &src;
+        }
+        if (tables == 1) return RowidOf(*only, e);
+        if (tables > 1) throw OraError(918, "column ambiguously defined", e.offset);
+      }
+      Invalid(e);
+    }
+    // qualifier.column or schema.table.column
+    std::vector<std::string> qual(p.begin(), p.end() - 1);
+    const std::string& col = p.back();
+    if (const Source* s = FindSource(sc, qual)) {
+      if (col == "ROWID") return RowidOf(*s, e);
+      for (const CatColumn& c : s->cols)
+        if (c.name == col && !c.hidden) return ColumnOf(*s, c);
+      Invalid(e);
+    }
+    if (col == "NEXTVAL" || col == "CURRVAL") {
+      if (in_check_) Invalid(e);
+      std::string schema = qual.size() == 2 ? qual[0] : "";
+      const CatObject& seq = Resolve(schema, qual.back(), e.offset, true);
+      TExpr r;
+      r.sql = std::string(col == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + Num(seq.id) + ")";
+      r.type = SqlType::Of(TypeKind::Number);
+      return r;
+    }
+    Invalid(e);
+  }
+
+  bool Pseudo(const std::string& n, TExpr& r) {
+    if (n == "SYSDATE" || n == "CURRENT_DATE") {
+      r.sql = "ora_sysdate()";
+      r.type = SqlType::Of(TypeKind::Date);
+    } else if (n == "SYSTIMESTAMP" || n == "CURRENT_TIMESTAMP") {
+      r.sql = "ora_systimestamp(1)";
+      r.type = SqlType::Of(TypeKind::TimestampTZ);
+      r.type.precision = 6;
+    } else if (n == "LOCALTIMESTAMP") {
+      r.sql = "ora_systimestamp(0)";
+      r.type = SqlType::Of(TypeKind::Timestamp);
+      r.type.precision = 6;
+    } else if (n == "USER") {
+      r.sql = "ora_user()";
+      r.type = SqlType::Text(128);
+    } else if (n == "UID") {
+      r.sql = "ora_uid()";
+      r.type = SqlType::Of(TypeKind::Number);
+    } else if (n == "ROWNUM") {
+      if (in_check_) return false;
+      r.sql = "row_number() OVER ()";
+      r.type = SqlType::Of(TypeKind::Number);
+    } else if (n == "SESSIONTIMEZONE" || n == "DBTIMEZONE") {
+      r.sql = "'+00:00'";
+      r.type = SqlType::Text(6);
+    } else {
+      return false;
+    }
+    if (in_check_)
+      throw OraError(2436, "date or system variable wrongly specified in CHECK constraint");
+    return true;
+  }
+
+  // ---------- expressions ----------
+  TExpr Cond(const Expr& e, const Scope& sc) { return Value(e, sc); }
+
+  static bool IsText(const SqlType& t) { return t.IsCharacter(); }
+
+  // Makes `x` comparable with a value of type `other` the way Oracle converts implicitly.
+  std::string Coerce(const TExpr& x, const TExpr& other) {
+    const SqlType& o = other.type;
+    if (o.IsDatetime() && (IsText(x.type) || x.is_bind)) return "ora_to_date_in(" + x.sql + ")";
+    if (o.IsNumeric() && IsText(x.type)) return "ora_to_number(" + x.sql + ")";
+    if (o.IsNumeric() && x.is_bind) return "ora_num(" + x.sql + ")";
+    if (o.IsFixedChar() && x.is_string_literal && o.length > 0) {
+      return "ora_rpad(" + x.sql + ", " + Num(o.length) + ")";
+    }
+    return x.sql;
+  }
+
+  TExpr Compare(const std::string& op, TExpr a, TExpr b) {
+    TExpr r;
+    r.type = SqlType::Of(TypeKind::Number);
+    r.aggregate = a.aggregate || b.aggregate;
+    if (!a.rowid_int.empty() && b.rowid_int.empty() && (op == "=" || op == "!=")) {
+      r.sql =
+          "(" + a.rowid_int + " " + op + " ora_rowid_num(" + Num(a.rowid_obj) + ", " + b.sql + "))";
+      return r;
+    }
+    if (!b.rowid_int.empty() && a.rowid_int.empty() && (op == "=" || op == "!="))
+      return Compare(op, b, a);
+    std::string as = Coerce(a, b), bs = Coerce(b, a);
+    if (a.type.IsFixedChar() && b.type.IsFixedChar() && !a.is_string_literal &&
+        !b.is_string_literal) {
+      as = "rtrim(" + as + ", ' ')";
+      bs = "rtrim(" + bs + ", ' ')";
+    }
+    r.sql = "(" + as + " " + op + " " + bs + ")";
+    return r;
+  }
+
+  TExpr Value(const Expr& e, const Scope& sc) {
+    TExpr r;
+    switch (e.kind) {
+      case K::Null:
+        r.sql = "NULL";
+        return r;
+      case K::Number:
+        r.sql = e.text;
+        r.type = SqlType::Of(TypeKind::Number);
+        return r;
+      case K::String:
+        r.sql = QuoteText(e.text);
+        r.type = SqlType::Of(TypeKind::Char);
+        r.type.length = static_cast<int>(e.text.size());
+        r.is_string_literal = true;
+        return r;
+      case K::Bind:
+        if (in_check_)
+          throw OraError(1027, "bind variables not allowed for data definition operations",
+                         e.offset);
+        r.sql = "?" + Num(e.index + 1);
+        r.is_bind = true;
+        return r;
+      case K::Name:
+        return NameExpr(e, sc);
+      case K::Star:
+        throw OraError(936, "missing expression", e.offset);
+      case K::Unary: {
+        TExpr a = Value(*e.args[0], sc);
+        if (e.op == "NOT") {
+          r.sql = "(NOT " + a.sql + ")";
+          r.type = SqlType::Of(TypeKind::Number);
+        } else {
+          std::string v = IsText(a.type) ? "ora_to_number(" + a.sql + ")" : a.sql;
+          r.sql = e.op == "-" ? "(-" + v + ")" : v;
+          r.type = SqlType::Of(TypeKind::Number);
+        }
+        r.aggregate = a.aggregate;
+        return r;
+      }
+      case K::Binary:
+        return BinaryExpr(e, sc);
+      case K::Func:
+        return Function(e, sc);
+      case K::Cast:
+        return CastExpr(e, sc);
+      case K::Case:
+        return CaseExpr(e, sc);
+      case K::Exists: {
+        SelectOut o = Sub(*e.sub, sc);
+        r.sql = "EXISTS (" + o.sql + ")";
+        r.type = SqlType::Of(TypeKind::Number);
+        return r;
+      }
+      case K::Subquery: {
+        SelectOut o = Sub(*e.sub, sc);
+        if (o.names.size() != 1) throw OraError(913, "too many values", e.offset);
+        r.sql = "(" + o.sql + ")";
+        r.type = o.types[0];
+        return r;
+      }
+      case K::InList: {
+        TExpr a = Value(*e.args[0], sc);
+        std::string list;
+        for (size_t i = 1; i < e.args.size(); ++i) {
+          TExpr b = Value(*e.args[i], sc);
+          if (!a.rowid_int.empty()) b.sql = "ora_rowid_text(" + b.sql + ")";
+          list += (i > 1 ? ", " : "") + Coerce(b, a);
+        }
+        std::string lhs = a.sql;
+        if (a.type.IsDatetime() || a.type.IsNumeric()) lhs = a.sql;
+        r.sql = "(" + lhs + (e.negated ? " NOT IN (" : " IN (") + list + "))";
+        r.type = SqlType::Of(TypeKind::Number);
+        r.aggregate = a.aggregate;
+        return r;
+      }
+      case K::InSelect: {
+        std::string lhs;
+        for (size_t i = 0; i < e.args.size(); ++i)
+          lhs += (i ? ", " : "") + Value(*e.args[i], sc).sql;
+        if (e.args.size() > 1) lhs = "(" + lhs + ")";
+        SelectOut o = Sub(*e.sub, sc);
+        if (o.names.size() != e.args.size())
+          throw OraError(o.names.size() > e.args.size() ? 913 : 947,
+                         o.names.size() > e.args.size() ? "too many values" : "not enough values",
+                         e.offset);
+        r.sql = "(" + lhs + (e.negated ? " NOT IN (" : " IN (") + o.sql + "))";
+        r.type = SqlType::Of(TypeKind::Number);
+        return r;
+      }
+      case K::Between: {
+        TExpr a = Value(*e.args[0], sc), lo = Value(*e.args[1], sc), hi = Value(*e.args[2], sc);
+        r.sql = "(" + a.sql + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + Coerce(lo, a) +
+                " AND " + Coerce(hi, a) + ")";
+        r.type = SqlType::Of(TypeKind::Number);
+        r.aggregate = a.aggregate;
+        return r;
+      }
+      case K::Like: {
+        TExpr a = Value(*e.args[0], sc), p = Value(*e.args[1], sc);
+        r.sql = "(" + TextOf(a) + (e.negated ? " NOT LIKE " : " LIKE ") + TextOf(p);
+        if (e.args.size() > 2) r.sql += " ESCAPE " + Value(*e.args[2], sc).sql;
+        r.sql += ")";
+        r.type = SqlType::Of(TypeKind::Number);
+        return r;
+      }
+      case K::IsNull: {
+        TExpr a = Value(*e.args[0], sc);
+        r.sql = "(" + a.sql + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+        r.type = SqlType::Of(TypeKind::Number);
+        r.aggregate = a.aggregate;
+        return r;
+      }
+      case K::Compare:
+        return Quantified(e, sc);
+      case K::Tuple: {
+        std::string l;
+        for (size_t i = 0; i < e.args.size(); ++i) l += (i ? ", " : "") + Value(*e.args[i], sc).sql;
+        r.sql = "(" + l + ")";
+        return r;
+      }
+    }
+    throw OraError(3001, "unimplemented feature", e.offset);
+  }
+
+  // The expression as text, converting dates with the session's NLS format.
+  std::string TextOf(const TExpr& a) {
+    if (a.type.IsDate()) return "ora_date_to_char(" + a.sql + ", NULL)";
+    if (a.type.IsTimestamp()) return "ora_ts_to_char(" + a.sql + ", NULL)";
+    if (a.type.IsNumeric()) return "ora_num_to_char(" + a.sql + ", NULL)";
+    return a.sql;
+  }
+
+  TExpr BinaryExpr(const Expr& e, const Scope& sc) {
+    const std::string& op = e.op;
+    TExpr r;
+    if (op == "AND" || op == "OR") {
+      TExpr a = Cond(*e.args[0], sc), b = Cond(*e.args[1], sc);
+      r.sql = "(" + a.sql + " " + op + " " + b.sql + ")";
+      r.type = SqlType::Of(TypeKind::Number);
+      r.aggregate = a.aggregate || b.aggregate;
+      return r;
+    }
+    TExpr a = Value(*e.args[0], sc), b = Value(*e.args[1], sc);
+    if (op == "=" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=")
+      return Compare(op == "!=" ? "<>" : op, std::move(a), std::move(b));
+    r.aggregate = a.aggregate || b.aggregate;
+    if (op == "||") {
+      r.sql = "ora_concat(" + TextOf(a) + ", " + TextOf(b) + ")";
+      r.type = SqlType::Text(std::min(
+          4000, (a.type.length ? a.type.length : 40) + (b.type.length ? b.type.length : 40)));
+      return r;
+    }
+    auto num = [&](const TExpr& x) {
+      if (IsText(x.type) || x.is_bind) return "ora_num(" + x.sql + ")";
+      return x.sql;
+    };
+    if ((op == "+" || op == "-") && a.type.IsDatetime()) {
+      if (op == "-" && (b.type.IsDatetime() || (b.is_bind && false))) {
+        r.sql = "ora_date_diff(" + a.sql + ", " + b.sql + ")";
+        r.type = SqlType::Of(TypeKind::Number);
+        return r;
+      }
+      r.sql = "ora_date_add(" + a.sql + ", " + (op == "-" ? "-" : "") + "(" + num(b) + "))";
+      r.type = SqlType::Of(TypeKind::Date);
+      return r;
+    }
+    if (op == "+" && b.type.IsDatetime()) {
+      r.sql = "ora_date_add(" + b.sql + ", " + num(a) + ")";
+      r.type = SqlType::Of(TypeKind::Date);
+      return r;
+    }
+    r.type = SqlType::Of(TypeKind::Number);
+    if (op == "/") {
+      r.sql = "ora_div(" + num(a) + ", " + num(b) + ")";
+    } else {
+      r.sql = "(" + num(a) + " " + op + " " + num(b) + ")";
+    }
+    return r;
+  }
+
+  TExpr Quantified(const Expr& e, const Scope& sc) {
+    TExpr a = Value(*e.args[0], sc);
+    SelectOut o = Sub(*e.sub, sc);
+    TExpr r;
+    r.type = SqlType::Of(TypeKind::Number);
+    std::string col = "q$." + QuoteIdent(o.names[0]);
+    std::string op = e.op == "!=" ? "<>" : e.op;
+    if (e.quantifier == "ANY")
+      r.sql =
+          "EXISTS (SELECT 1 FROM (" + o.sql + ") AS q$ WHERE " + a.sql + " " + op + " " + col + ")";
+    else
+      r.sql = "NOT EXISTS (SELECT 1 FROM (" + o.sql + ") AS q$ WHERE NOT (" + a.sql + " " + op +
+              " " + col + "))";
+    return r;
+  }
+
+  TExpr CaseExpr(const Expr& e, const Scope& sc) {
+    TExpr r;
+    size_t i = 0;
+    std::string s = "CASE";
+    TExpr operand;
+    if (e.has_operand) {
+      operand = Value(*e.args[0], sc);
+      s += " " + operand.sql;
+      i = 1;
+    }
+    size_t pairs_end = e.args.size() - (e.has_else ? 1 : 0);
+    bool typed = false;
+    for (; i + 1 < pairs_end + 1 && i < pairs_end; i += 2) {
+      TExpr w = Value(*e.args[i], sc);
+      TExpr t = Value(*e.args[i + 1], sc);
+      s += " WHEN " + (e.has_operand ? Coerce(w, operand) : w.sql) + " THEN " + t.sql;
+      if (!typed && t.type.kind != TypeKind::Unknown) {
+        r.type = t.type;
+        typed = true;
+      }
+      r.aggregate = r.aggregate || t.aggregate || w.aggregate;
+    }
+    if (e.has_else) {
+      TExpr x = Value(*e.args.back(), sc);
+      s += " ELSE " + x.sql;
+      if (!typed) r.type = x.type;
+    }
+    r.sql = s + " END";
+    if (r.type.IsFixedChar()) r.type.kind = TypeKind::Varchar2;
+    return r;
+  }
+
+  TExpr CastExpr(const Expr& e, const Scope& sc) {
+    TExpr a = Value(*e.args[0], sc);
+    TExpr r;
+    const std::string& t = e.text;
+    if (t == "NUMBER" || t == "FLOAT") {
+      r.sql = "ora_to_number(" + TextOf(a) + ")";
+      if (a.type.IsNumeric()) r.sql = a.sql;
+      r.type = SqlType::Of(TypeKind::Number);
+      if (e.index > 0) {
+        r.type.precision = e.index;
+        r.type.scale = std::stoi(e.op) == -1000 ? 0 : std::stoi(e.op);
+        r.sql = "ora_round(" + r.sql + ", " + Num(r.type.scale) + ")";
+      }
+    } else if (t == "DATE") {
+      r.sql =
+          a.type.IsDatetime() ? "substr(" + a.sql + ", 1, 19)" : "ora_to_date(" + a.sql + ", NULL)";
+      r.type = SqlType::Of(TypeKind::Date);
+    } else if (t.rfind("TIMESTAMP", 0) == 0) {
+      r.sql = a.type.IsDatetime() ? a.sql : "ora_to_timestamp(" + a.sql + ", NULL)";
+      r.type = SqlType::Of(TypeKind::Timestamp);
+      r.type.precision = 6;
+    } else if (t == "VARCHAR2" || t == "CHAR" || t == "NVARCHAR2" || t == "NCHAR") {
+      r.sql = TextOf(a);
+      if (e.index > 0) r.sql = "ora_substr(" + r.sql + ", 1, " + Num(e.index) + ")";
+      if (t == "CHAR" && e.index > 0) r.sql = "ora_rpad(" + r.sql + ", " + Num(e.index) + ")";
+      r.type = SqlType::Text(e.index > 0 ? e.index : 4000);
+      if (t == "CHAR") r.type.kind = TypeKind::Char;
+    } else {
+      throw OraError(3001, "unimplemented feature", e.offset);
+    }
+    return r;
+  }
+
+  // ---------- functions ----------
+  TExpr Function(const Expr& e, const Scope& sc);
+
+  std::vector<TExpr> Args(const Expr& e, const Scope& sc) {
+    std::vector<TExpr> a;
+    for (const auto& x : e.args) a.push_back(Value(*x, sc));
+    return a;
+  }
+
+  void Arity(const Expr& e, size_t lo, size_t hi) {
+    if (e.args.size() < lo || e.args.size() > hi)
+      throw OraError(909, "invalid number of arguments", e.offset);
+  }
+
+  // ---------- queries ----------
+  SelectOut Sub(const Select& q, const Scope& sc) {
+    Scope child;
+    child.parent = &sc;
+    child.ctes = sc.ctes;
+    return SelectSql(q, child, false, nullptr);
+  }
+
+  SelectOut SelectSql(const Select& q, Scope& sc, bool positional, std::vector<int64_t>* lock_objs);
+  SelectOut BlockSql(const Select& q, Scope& sc, bool positional, std::vector<int64_t>* lock_objs);
+  std::string FromItem(const TableRef& t, Scope& sc, std::string* on_extra);
+  std::string OrderBy(const Select& q, const Scope& sc, const SelectOut& out, bool compound);
+
+  // ---------- DML ----------
+  const CatObject& Target(const Stmt& s) {
+    const CatObject& o = Resolve(s.schema, s.name, s.name_offset);
+    if (o.type != "TABLE") {
+      if (o.builtin) throw OraError(1031, "insufficient privileges", s.name_offset);
+      throw OraError(1732, "data manipulation operation not legal on this view", s.name_offset);
+    }
+    return o;
+  }
+
+  Source TargetSource(const CatObject& o, const std::string& alias, const std::string& sql_alias) {
+    Source s;
+    s.alias = alias.empty() ? o.name : alias;
+    s.owner = alias.empty() ? o.owner : "";
+    s.sql_alias = sql_alias;
+    s.cols = o.columns;
+    s.obj = o.id;
+    s.is_table = true;
+    return s;
+  }
+
+  std::string Checked(const std::string& value, const CatObject& o, const CatColumn& c,
+                      bool update) {
+    ColumnCheck k;
+    k.type = c.type;
+    k.not_null = !c.nullable;
+    k.update = update;
+    k.owner = o.owner;
+    k.table = o.name;
+    k.column = c.name;
+    return "ora_cv(" + value + ", " + Num(env_.register_check(k)) + ")";
+  }
+
+  // Converts a value for storage in `c`, fixing what SQLite cannot know at run time.
+  std::string Stored(const TExpr& v, const CatColumn& c) {
+    if (c.type.IsCharacter() && v.type.IsDatetime()) return TextOf(v);
+    if (c.type.IsDate() && v.type.IsTimestamp()) return "substr(" + v.sql + ", 1, 19)";
+    return v.sql;
+  }
+
+  void Returning(const Stmt& s, const CatObject& o, Translation& t, std::string& sql) {
+    if (s.returning.exprs.empty()) return;
+    Scope sc;
+    sc.sources.push_back(TargetSource(o, s.alias, ""));
+    sql += " RETURNING rowid";
+    for (const auto& x : s.returning.exprs) {
+      TExpr v = Value(*x, sc);
+      sql += ", " + v.sql;
+      t.returning_types.push_back(v.type);
+    }
+    t.returning = true;
+  }
+
+  void Insert(const Stmt& s, Translation& t);
+  void Update(const Stmt& s, Translation& t);
+  void Delete(const Stmt& s, Translation& t);
+  void Merge(const Stmt& s, Translation& t);
+
+  const TranslateEnv& env_;
+  bool in_check_ = false;
+  bool fetch_rowid_ = true;
+  int alias_seq_ = 0;
+};
+
+// ===== functions =====
+
+TExpr Translator::Function(const Expr& e, const Scope& sc) {
+  const std::string& f = e.text;
+  TExpr r;
+  auto num = [](TypeKind k = TypeKind::Number) { return SqlType::Of(k); };
+  auto call = [&](const std::string& name, const std::vector<TExpr>& a) {
+    std::string s = name + "(";
+    for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i].sql;
+    return s + ")";
+  };
+  if (e.parts.size() > 1 && e.parts.size() <= 2 && e.parts[0] != "SYS" && e.parts[0] != "STANDARD")
+    throw OraError(904, "\"" + e.parts[0] + "\".\"" + e.parts[1] + "\": invalid identifier",
+                   e.offset);
+
+  // Aggregates
+  if (f == "COUNT" || f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX") {
+    if (in_check_) throw OraError(934, "group function is not allowed here", e.offset);
+    r.aggregate = true;
+    if (e.star) {
+      if (f != "COUNT") throw OraError(936, "missing expression", e.offset);
+      r.sql = "count(*)";
+      r.type = num();
+      return r;
+    }
+    Arity(e, 1, 1);
+    TExpr a = Value(*e.args[0], sc);
+    if (a.aggregate) throw OraError(937, "not a single-group group function", e.offset);
+    std::string arg = (f == "SUM" || f == "AVG") && (IsText(a.type) || a.is_bind)
+                          ? "ora_num(" + a.sql + ")"
+                          : a.sql;
+    std::string lower = f == "COUNT" ? "count"
+                        : f == "SUM" ? "sum"
+                        : f == "AVG" ? "avg"
+                        : f == "MIN" ? "min"
+                                     : "max";
+    r.sql = lower + "(" + (e.distinct ? "DISTINCT " : "") + arg + ")";
+    r.type = (f == "MIN" || f == "MAX") ? a.type : num();
+    if (r.type.IsFixedChar()) r.type.kind = TypeKind::Varchar2;
+    return r;
+  }
+  if (e.star) throw OraError(936, "missing expression", e.offset);
+  std::vector<TExpr> a = Args(e, sc);
+  for (const TExpr& x : a) r.aggregate = r.aggregate || x.aggregate;
+  auto text_type = [&](int len) {
+    SqlType t = SqlType::Text(len > 0 ? std::min(len, 4000) : 4000);
+    return t;
+  };
+  auto first_len = [&]() {
+    return a.empty() ? 4000 : (a[0].type.length > 0 ? a[0].type.length : 4000);
+  };
+
+  if (f == "NVL") {
+    Arity(e, 2, 2);
+    r.sql = "coalesce(" + a[0].sql + ", " + Coerce(a[1], a[0]) + ")";
+    r.type = a[0].type.kind != TypeKind::Unknown ? a[0].type : a[1].type;
+  } else if (f == "NVL2") {
+    Arity(e, 3, 3);
+    r.sql =
+        "CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + a[2].sql + " END";
+    r.type = a[1].type;
+  } else if (f == "COALESCE") {
+    Arity(e, 1, 255);
+    r.sql = a.size() == 1 ? a[0].sql : call("coalesce", a);
+    r.type = a[0].type;
+  } else if (f == "NULLIF") {
+    Arity(e, 2, 2);
+    r.sql = call("nullif", a);
+    r.type = a[0].type;
+  } else if (f == "DECODE") {
+    Arity(e, 3, 255);
+    std::string s = "CASE";
+    size_t i = 1;
+    for (; i + 1 < a.size(); i += 2)
+      s += " WHEN " + a[0].sql + " IS " + Coerce(a[i], a[0]) + " THEN " + a[i + 1].sql;
+    if (i < a.size()) s += " ELSE " + a[i].sql;
+    r.sql = s + " END";
+    r.type = a[2].type;
+    if (r.type.IsFixedChar()) r.type.kind = TypeKind::Varchar2;
+  } else if (f == "GREATEST" || f == "LEAST") {
+    Arity(e, 1, 255);
+    if (a.size() == 1) {
+      r.sql = a[0].sql;
+    } else {
+      std::string s = f == "GREATEST" ? "max(" : "min(";
+      for (size_t i = 0; i < a.size(); ++i)
+        s += (i ? ", " : "") + (i ? Coerce(a[i], a[0]) : a[i].sql);
+      r.sql = s + ")";
+    }
+    r.type = a[0].type;
+  } else if (f == "UPPER" || f == "LOWER" || f == "INITCAP" || f == "NLS_UPPER" ||
+             f == "NLS_LOWER" || f == "NLS_INITCAP") {
+    Arity(e, 1, 2);
+    std::string g = f.substr(f.rfind('_') == std::string::npos ? 0 : f.find('_') + 1);
+    for (char& c : g) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    r.sql = "ora_" + g + "(" + TextOf(a[0]) + ")";
+    r.type = text_type(first_len());
+  } else if (f == "LENGTH" || f == "LENGTHB" || f == "LENGTHC") {
+    Arity(e, 1, 1);
+    r.sql = std::string(f == "LENGTHB" ? "ora_lengthb(" : "ora_length(") + TextOf(a[0]) + ")";
+    r.type = num();
+  } else if (f == "SUBSTR" || f == "SUBSTRB") {
+    Arity(e, 2, 3);
+    std::string s = std::string(f == "SUBSTRB" ? "ora_substrb(" : "ora_substr(") + TextOf(a[0]);
+    for (size_t i = 1; i < a.size(); ++i) s += ", " + a[i].sql;
+    r.sql = s + ")";
+    r.type = text_type(first_len());
+  } else if (f == "INSTR" || f == "INSTRB") {
+    Arity(e, 2, 4);
+    std::string s = "ora_instr(" + TextOf(a[0]) + ", " + TextOf(a[1]);
+    for (size_t i = 2; i < a.size(); ++i) s += ", " + a[i].sql;
+    r.sql = s + ")";
+    r.type = num();
+  } else if (f == "LPAD" || f == "RPAD") {
+    Arity(e, 2, 3);
+    std::string s =
+        std::string(f == "LPAD" ? "ora_lpad(" : "ora_rpad(") + TextOf(a[0]) + ", " + a[1].sql;
+    if (a.size() > 2) s += ", " + TextOf(a[2]);
+    r.sql = s + ")";
+    r.type = text_type(4000);
+  } else if (f == "TRIM" || f == "LTRIM" || f == "RTRIM") {
+    Arity(e, 1, 2);
+    std::string mode = f == "LTRIM"         ? "'L'"
+                       : f == "RTRIM"       ? "'R'"
+                       : e.op == "LEADING"  ? "'L'"
+                       : e.op == "TRAILING" ? "'R'"
+                                            : "'B'";
+    r.sql =
+        "ora_trim(" + mode + ", " + TextOf(a[0]) + (a.size() > 1 ? ", " + TextOf(a[1]) : "") + ")";
+    r.type = text_type(first_len());
+  } else if (f == "REPLACE") {
+    Arity(e, 2, 3);
+    r.sql = "ora_replace(" + TextOf(a[0]) + ", " + TextOf(a[1]) +
+            (a.size() > 2 ? ", " + TextOf(a[2]) : "") + ")";
+    r.type = text_type(4000);
+  } else if (f == "TRANSLATE") {
+    Arity(e, 3, 3);
+    r.sql = "ora_translate(" + TextOf(a[0]) + ", " + TextOf(a[1]) + ", " + TextOf(a[2]) + ")";
+    r.type = text_type(first_len());
+  } else if (f == "CONCAT") {
+    Arity(e, 2, 2);
+    r.sql = "ora_concat(" + TextOf(a[0]) + ", " + TextOf(a[1]) + ")";
+    r.type = text_type(4000);
+  } else if (f == "CHR" || f == "ASCII" || f == "SOUNDEX" || f == "REVERSE") {
+    Arity(e, 1, 1);
+    std::string lower = f;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    r.sql = "ora_" + lower + "(" + (f == "CHR" ? a[0].sql : TextOf(a[0])) + ")";
+    r.type = f == "ASCII" ? num() : text_type(f == "CHR" ? 1 : f == "SOUNDEX" ? 4 : first_len());
+  } else if (f == "TO_CHAR") {
+    Arity(e, 1, 3);
+    std::string fmt = a.size() > 1 ? a[1].sql : "NULL";
+    if (a[0].type.IsDate())
+      r.sql = "ora_date_to_char(" + a[0].sql + ", " + fmt + ")";
+    else if (a[0].type.IsTimestamp())
+      r.sql = "ora_ts_to_char(" + a[0].sql + ", " + fmt + ")";
+    else if (a[0].type.IsNumeric())
+      r.sql = "ora_num_to_char(" + a[0].sql + ", " + fmt + ")";
+    else if (IsText(a[0].type) && a.size() == 1)
+      r.sql = a[0].sql;
+    else
+      r.sql = "ora_any_to_char(" + a[0].sql + ", " + fmt + ")";
+    r.type = text_type(a[0].type.IsCharacter() ? first_len() : 64);
+  } else if (f == "TO_DATE") {
+    Arity(e, 1, 3);
+    r.sql = a[0].type.IsDate()
+                ? a[0].sql
+                : "ora_to_date(" + TextOf(a[0]) + ", " + (a.size() > 1 ? a[1].sql : "NULL") + ")";
+    r.type = num(TypeKind::Date);
+  } else if (f == "TO_TIMESTAMP") {
+    Arity(e, 1, 3);
+    r.sql = "ora_to_timestamp(" + TextOf(a[0]) + ", " + (a.size() > 1 ? a[1].sql : "NULL") + ")";
+    r.type = num(TypeKind::Timestamp);
+    r.type.precision = 9;
+  } else if (f == "TO_NUMBER") {
+    Arity(e, 1, 3);
+    r.sql = a[0].type.IsNumeric() && a.size() == 1
+                ? a[0].sql
+                : "ora_to_number(" + a[0].sql + (a.size() > 1 ? ", " + a[1].sql : "") + ")";
+    r.type = num();
+  } else if (f == "TRUNC" || f == "ROUND") {
+    Arity(e, 1, 2);
+    std::string lower = f == "TRUNC" ? "trunc" : "round";
+    if (a[0].type.IsDatetime()) {
+      r.sql =
+          "ora_" + lower + "_date(" + a[0].sql + ", " + (a.size() > 1 ? a[1].sql : "NULL") + ")";
+      r.type = num(TypeKind::Date);
+    } else if (a[0].type.kind == TypeKind::Unknown) {
+      r.sql = "ora_" + lower + "_any(" + a[0].sql + ", " + (a.size() > 1 ? a[1].sql : "NULL") + ")";
+      r.type = num();
+    } else {
+      r.sql = "ora_" + lower + "(" +
+              (IsText(a[0].type) ? "ora_to_number(" + a[0].sql + ")" : a[0].sql) +
+              (a.size() > 1 ? ", " + a[1].sql : "") + ")";
+      r.type = num();
+    }
+  } else if (f == "ADD_MONTHS" || f == "MONTHS_BETWEEN" || f == "LAST_DAY" || f == "NEXT_DAY") {
+    Arity(e, f == "LAST_DAY" ? 1 : 2, f == "LAST_DAY" ? 1 : 2);
+    std::string lower = f;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string s = "ora_" + lower + "(";
+    for (size_t i = 0; i < a.size(); ++i) {
+      bool date_arg = i == 0 || f == "MONTHS_BETWEEN";
+      s += (i ? ", " : "") +
+           (date_arg && !a[i].type.IsDatetime() ? "ora_to_date_in(" + a[i].sql + ")" : a[i].sql);
+    }
+    r.sql = s + ")";
+    r.type = f == "MONTHS_BETWEEN" ? num() : num(TypeKind::Date);
+  } else if (f == "ABS" || f == "CEIL" || f == "FLOOR" || f == "SIGN" || f == "SQRT" ||
+             f == "EXP" || f == "LN" || f == "SIN" || f == "COS" || f == "TAN" || f == "ATAN") {
+    Arity(e, 1, 1);
+    std::string lower = f;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    r.sql = "ora_" + lower + "(" +
+            (IsText(a[0].type) || a[0].is_bind ? "ora_num(" + a[0].sql + ")" : a[0].sql) + ")";
+    r.type = num();
+  } else if (f == "MOD" || f == "POWER" || f == "LOG" || f == "REMAINDER" || f == "ATAN2" ||
+             f == "BITAND") {
+    Arity(e, 2, 2);
+    std::string lower = f;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    r.sql = "ora_" + lower + "(ora_num(" + a[0].sql + "), ora_num(" + a[1].sql + "))";
+    r.type = num();
+  } else if (f == "USERENV" || f == "SYS_CONTEXT") {
+    Arity(e, 1, 3);
+    r.sql = "ora_sys_context(" + (f == "USERENV" ? std::string("'USERENV'") : a[0].sql) + ", " +
+            (f == "USERENV" ? a[0].sql : a[1].sql) + ")";
+    r.type = text_type(256);
+  } else if (f == "SYS_GUID") {
+    r.sql = "randomblob(16)";
+    r.type = num(TypeKind::Raw);
+    r.type.length = 16;
+  } else if (f == "EMPTY_CLOB" || f == "EMPTY_BLOB") {
+    r.sql = "NULL";
+    r.type = num(f == "EMPTY_CLOB" ? TypeKind::Clob : TypeKind::Blob);
+  } else if (f == "DATE LITERAL") {
+    r.sql = "ora_to_date(" + a[0].sql + ", 'YYYY-MM-DD')";
+    r.type = num(TypeKind::Date);
+  } else if (f == "TIMESTAMP LITERAL") {
+    r.sql = "ora_to_timestamp(" + a[0].sql + ", 'YYYY-MM-DD HH24:MI:SS.FF')";
+    r.type = num(TypeKind::Timestamp);
+    r.type.precision = 9;
+  } else if (f == "EXTRACT") {
+    r.sql = "ora_extract(" + a[0].sql + ", " + a[1].sql + ")";
+    r.type = num();
+  } else if (f == "HEXTORAW" || f == "RAWTOHEX") {
+    Arity(e, 1, 1);
+    r.sql = f == "HEXTORAW" ? "ora_hextoraw(" + a[0].sql + ")" : "hex(" + a[0].sql + ")";
+    r.type = f == "HEXTORAW" ? num(TypeKind::Raw) : text_type(4000);
+  } else if (f == "ROWIDTOCHAR" || f == "CHARTOROWID") {
+    Arity(e, 1, 1);
+    r.sql = a[0].sql;
+    r.type = f == "ROWIDTOCHAR" ? text_type(18) : num(TypeKind::Rowid);
+  } else {
+    throw OraError(904, "\"" + f + "\": invalid identifier", e.offset);
+  }
+  return r;
+}
+
+// ===== queries =====
+
+std::string Translator::FromItem(const TableRef& t, Scope& sc, std::string* on_extra) {
+  (void)on_extra;
+  if (t.kind == TableRef::Kind::Join) {
+    std::string left = FromItem(*t.left, sc, nullptr);
+    std::string right = FromItem(*t.right, sc, nullptr);
+    std::string type = t.join_type == "INNER"     ? "JOIN"
+                       : t.join_type == "CROSS"   ? "CROSS JOIN"
+                       : t.join_type == "NATURAL" ? "NATURAL JOIN"
+                                                  : t.join_type + " OUTER JOIN";
+    std::string s = left + " " + type + " " + right;
+    if (t.on) {
+      s += " ON " + Cond(*t.on, sc).sql;
+    } else if (!t.using_cols.empty()) {
+      s += " USING (";
+      for (size_t i = 0; i < t.using_cols.size(); ++i)
+        s += (i ? ", " : "") + QuoteIdent(t.using_cols[i]);
+      s += ")";
+    }
+    return s;
+  }
+  Source src;
+  src.sql_alias = "s" + std::to_string(++alias_seq_);
+  std::string item;
+  if (t.kind == TableRef::Kind::Subquery) {
+    Scope inner;
+    inner.parent = sc.parent;  // inline views see only outer queries, not siblings
+    inner.ctes = sc.ctes;
+    SelectOut o = SelectSql(*t.sub, inner, false, nullptr);
+    for (size_t i = 0; i < o.names.size(); ++i) {
+      CatColumn c;
+      c.name = o.names[i];
+      c.type = o.types[i];
+      c.nullable = o.nullable[i];
+      c.id = static_cast<int>(i + 1);
+      src.cols.push_back(std::move(c));
+    }
+    src.alias = t.alias;
+    item = "(" + o.sql + ") AS " + QuoteIdent(src.sql_alias);
+  } else {
+    if (t.schema.empty() && sc.ctes) {
+      auto it = sc.ctes->find(t.name);
+      if (it != sc.ctes->end()) {
+        src.alias = t.alias.empty() ? t.name : t.alias;
+        src.cols = it->second.second;
+        sc.sources.push_back(src);
+        return QuoteIdent(it->second.first) + " AS " + QuoteIdent(src.sql_alias);
+      }
+    }
+    const CatObject& o = Resolve(t.schema, t.name, t.offset);
+    if (o.type == "SEQUENCE") throw OraError(942, "table or view does not exist", t.offset);
+    src.alias = t.alias.empty() ? t.name : t.alias;
+    src.owner = t.alias.empty() ? (t.schema.empty() ? o.owner : t.schema) : "";
+    src.cols = o.columns;
+    src.obj = o.type == "TABLE" ? o.id : 0;
+    src.is_table = o.type == "TABLE";
+    item = o.sqlite_name + " AS " + QuoteIdent(src.sql_alias);
+  }
+  sc.sources.push_back(std::move(src));
+  return item;
+}
+
+bool HasOuterMark(const Expr& e) {
+  if (e.kind == K::Name && e.outer_join) return true;
+  for (const auto& a : e.args)
+    if (a && HasOuterMark(*a)) return true;
+  return false;
+}
+
+void OuterMarkedQualifiers(const Expr& e, std::set<std::string>& q) {
+  if (e.kind == K::Name && e.outer_join)
+    q.insert(e.parts.size() > 1 ? e.parts[e.parts.size() - 2] : "");
+  for (const auto& a : e.args)
+    if (a) OuterMarkedQualifiers(*a, q);
+}
+
+void Conjuncts(const Expr* e, std::vector<const Expr*>& out) {
+  if (!e) return;
+  if (e->kind == K::Binary && e->op == "AND") {
+    Conjuncts(e->args[0].get(), out);
+    Conjuncts(e->args[1].get(), out);
+  } else {
+    out.push_back(e);
+  }
+}
+
+bool IsRownum(const Expr& e) {
+  return e.kind == K::Name && e.parts.size() == 1 && e.parts[0] == "ROWNUM";
+}
+
+bool MentionsRownum(const Expr& e) {
+  if (IsRownum(e)) return true;
+  for (const auto& a : e.args)
+    if (a && MentionsRownum(*a)) return true;
+  return false;
+}
+
+SelectOut Translator::SelectSql(const Select& q, Scope& sc, bool positional,
+                                std::vector<int64_t>* lock_objs) {
+  std::map<std::string, std::pair<std::string, std::vector<CatColumn>>> local_ctes;
+  std::string with_sql;
+  if (!q.with.empty()) {
+    if (sc.ctes) local_ctes = *sc.ctes;
+    for (const auto& [name, sub] : q.with) {
+      Scope cs;
+      cs.parent = sc.parent;
+      cs.ctes = &local_ctes;
+      SelectOut o = SelectSql(*sub, cs, false, nullptr);
+      std::string cname = "cte$" + name;
+      std::vector<CatColumn> cols;
+      for (size_t i = 0; i < o.names.size(); ++i) {
+        CatColumn c;
+        c.name = o.names[i];
+        c.type = o.types[i];
+        c.nullable = o.nullable[i];
+        c.id = static_cast<int>(i + 1);
+        cols.push_back(std::move(c));
+      }
+      with_sql += (with_sql.empty() ? "WITH " : ", ") + QuoteIdent(cname) + " AS (" + o.sql + ")";
+      local_ctes[name] = {cname, std::move(cols)};
+    }
+    sc.ctes = &local_ctes;
+  }
+  SelectOut out;
+  if (q.block) {
+    out = BlockSql(q, sc, positional, lock_objs);
+  } else if (!q.set_op.empty()) {
+    Scope ls, rs;
+    ls.parent = rs.parent = sc.parent;
+    ls.ctes = rs.ctes = sc.ctes;
+    SelectOut l = SelectSql(*q.left, ls, positional, nullptr);
+    SelectOut r = SelectSql(*q.right, rs, positional, nullptr);
+    if (l.names.size() != r.names.size())
+      throw OraError(1789, "query block has incorrect number of result columns", q.right->offset);
+    auto wrap = [](const SelectOut& o, const Select& s) {
+      return (s.block && s.order_by.empty()) ? o.sql : "SELECT * FROM (" + o.sql + ")";
+    };
+    std::string op = q.set_op == "MINUS" ? "EXCEPT" : q.set_op;
+    out.sql = wrap(l, *q.left) + " " + op + " " + wrap(r, *q.right);
+    out.names = l.names;
+    out.types = l.types;
+    out.nullable.assign(l.names.size(), true);
+    for (size_t i = 0; i < out.types.size(); ++i) {
+      if (out.types[i].kind == TypeKind::Unknown) out.types[i] = r.types[i];
+      if (out.types[i].IsFixedChar() && !r.types[i].IsFixedChar())
+        out.types[i].kind = TypeKind::Varchar2;
+      out.types[i].length = std::max(out.types[i].length, r.types[i].length);
+    }
+    if (!q.order_by.empty()) out.sql += OrderBy(q, sc, out, true);
+  } else {
+    // A parenthesized query with its own ORDER BY wrapped by an outer ORDER BY.
+    Scope inner;
+    inner.parent = sc.parent;
+    inner.ctes = sc.ctes;
+    SelectOut o = SelectSql(*q.left, inner, positional, lock_objs);
+    out = o;
+    out.sql = "SELECT * FROM (" + o.sql + ")" + OrderBy(q, sc, out, true);
+  }
+  if (!with_sql.empty()) out.sql = with_sql + " " + out.sql;
+  return out;
+}
+
+SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
+                               std::vector<int64_t>* lock_objs) {
+  const sql::QueryBlock& b = *q.block;
+  SelectOut out;
+  // FROM, with (+) conditions turned into LEFT JOINs.
+  std::vector<const Expr*> conj;
+  Conjuncts(b.where.get(), conj);
+  std::vector<std::string> items;
+  for (const auto& t : b.from) items.push_back(FromItem(*t, sc, nullptr));
+  std::vector<bool> used(conj.size(), false);
+  std::string from;
+  bool outer = false;
+  for (const Expr* c : conj) outer = outer || HasOuterMark(*c);
+  if (outer) {
+    // Which FROM item does each (+) condition make optional?
+    std::map<size_t, std::vector<size_t>> optional;  // item index -> conjunct indexes
+    for (size_t i = 0; i < conj.size(); ++i) {
+      if (!HasOuterMark(*conj[i])) continue;
+      std::set<std::string> quals;
+      OuterMarkedQualifiers(*conj[i], quals);
+      size_t target = items.size();
+      for (size_t k = 0; k < b.from.size() && k < sc.sources.size(); ++k) {
+        const Source& s = sc.sources[k];
+        for (const std::string& ql : quals) {
+          if (ql.empty()) {
+            // Unqualified column: the source that has it.
+            std::function<bool(const Expr&)> find = [&](const Expr& e) {
+              if (e.kind == K::Name && e.outer_join)
+                for (const CatColumn& c : s.cols)
+                  if (c.name == e.parts.back()) return true;
+              for (const auto& a : e.args)
+                if (a && find(*a)) return true;
+              return false;
+            };
+            if (find(*conj[i])) target = k;
+          } else if (s.alias == ql) {
+            target = k;
+          }
+        }
+      }
+      if (target == items.size())
+        throw OraError(1468, "a predicate may reference only one outer-joined table",
+                       conj[i]->offset);
+      optional[target].push_back(i);
+      used[i] = true;
+    }
+    for (size_t k = 0; k < items.size(); ++k)
+      if (!optional.count(k)) from += (from.empty() ? "" : ", ") + items[k];
+    for (auto& [k, idx] : optional) {
+      std::string on;
+      for (size_t i : idx) on += (on.empty() ? "" : " AND ") + Cond(*conj[i], sc).sql;
+      from += (from.empty() ? items[k] : " LEFT JOIN " + items[k] + " ON " + on);
+    }
+  } else {
+    for (const std::string& it : items) from += (from.empty() ? "" : ", ") + it;
+  }
+  // ROWNUM limits.
+  std::string limit;
+  for (size_t i = 0; i < conj.size(); ++i) {
+    const Expr* c = conj[i];
+    if (used[i] || !MentionsRownum(*c)) continue;
+    if (c->kind == K::Binary && IsRownum(*c->args[0]) && !MentionsRownum(*c->args[1])) {
+      TExpr v = Value(*c->args[1], sc);
+      if (c->op == "<=")
+        limit = v.sql;
+      else if (c->op == "<")
+        limit = "(" + v.sql + ") - 1";
+      else if (c->op == "=")
+        limit = "CASE WHEN (" + v.sql + ") = 1 THEN 1 ELSE 0 END";
+      else
+        throw OraError(3001, "unimplemented feature", c->offset);
+      used[i] = true;
+      continue;
+    }
+    throw OraError(3001, "unimplemented feature", c->offset);
+  }
+  if (!limit.empty() && !q.order_by.empty())
+    throw OraError(3001, "unimplemented feature", q.order_by[0].expr->offset);
+  // Select list.
+  std::string list;
+  bool any_aggregate = false;
+  size_t col_no = 0;
+  auto add = [&](const std::string& name, const TExpr& v) {
+    ++col_no;
+    std::string alias = positional ? "c" + std::to_string(col_no) : name;
+    list += (list.empty() ? "" : ", ") + v.sql + " AS " + QuoteIdent(alias);
+    out.names.push_back(name);
+    out.types.push_back(v.type);
+    out.nullable.push_back(!v.not_null);
+  };
+  for (const auto& item : b.items) {
+    if (item.expr->kind == K::Star) {
+      const auto& qual = item.expr->parts;
+      bool found = false;
+      for (const Source& s : sc.sources) {
+        if (!qual.empty() &&
+            !(qual.size() == 1 ? s.alias == qual[0] : (s.alias == qual[1] && s.owner == qual[0])))
+          continue;
+        found = true;
+        for (const CatColumn& c : s.cols)
+          if (!c.hidden) add(c.name, ColumnOf(s, c));
+      }
+      if (!found) {
+        Expr fake(K::Name, item.expr->offset);
+        fake.parts = qual;
+        Invalid(fake);
+      }
+      continue;
+    }
+    TExpr v = Value(*item.expr, sc);
+    any_aggregate = any_aggregate || v.aggregate;
+    std::string name = item.alias;
+    if (name.empty()) {
+      if (item.expr->kind == K::Name)
+        name = item.expr->parts.back();
+      else
+        name = Heading(item.text);
+    }
+    add(name, v);
+  }
+  // The rowid of the only table, for the statement's LastRowId.
+  if (fetch_rowid_ && !q.for_update.present && lock_objs && sc.sources.size() == 1 &&
+      sc.sources[0].is_table && !b.distinct && b.group_by.empty() && !any_aggregate && !b.having) {
+    list += ", " + QuoteIdent(sc.sources[0].sql_alias) + ".rowid";
+    lock_objs->push_back(sc.sources[0].obj);
+    out.names.push_back("ROWID");
+    out.types.push_back(SqlType::Of(TypeKind::Number));
+    out.nullable.push_back(true);
+  }
+  // Hidden rowid columns of FOR UPDATE.
+  if (q.for_update.present && lock_objs) {
+    if (b.distinct || !b.group_by.empty() || any_aggregate)
+      throw OraError(1786, "FOR UPDATE of this query expression is not allowed", q.offset);
+    std::set<std::string> of_aliases;
+    for (const auto& o : q.for_update.of) {
+      TExpr ignored = Value(*o, sc);
+      (void)ignored;
+      if (o->parts.size() > 1)
+        of_aliases.insert(o->parts[o->parts.size() - 2]);
+      else
+        for (const Source& s : sc.sources)
+          for (const CatColumn& c : s.cols)
+            if (c.name == o->parts[0]) of_aliases.insert(s.alias);
+    }
+    for (const Source& s : sc.sources) {
+      if (!s.is_table) continue;
+      if (!of_aliases.empty() && !of_aliases.count(s.alias)) continue;
+      list += ", " + QuoteIdent(s.sql_alias) + ".rowid";
+      lock_objs->push_back(s.obj);
+      out.names.push_back("ROWID");
+      out.types.push_back(SqlType::Of(TypeKind::Number));
+      out.nullable.push_back(true);
+    }
+  }
+  std::string sql =
+      std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + list + " FROM " + from;
+  std::string where;
+  for (size_t i = 0; i < conj.size(); ++i) {
+    if (used[i]) continue;
+    TExpr c = Cond(*conj[i], sc);
+    if (c.aggregate) throw OraError(934, "group function is not allowed here", conj[i]->offset);
+    where += (where.empty() ? "" : " AND ") + c.sql;
+  }
+  if (!where.empty()) sql += " WHERE " + where;
+  if (!b.group_by.empty()) {
+    std::string g;
+    for (const auto& x : b.group_by) g += (g.empty() ? "" : ", ") + Value(*x, sc).sql;
+    sql += " GROUP BY " + g;
+  }
+  if (b.having) sql += " HAVING " + Cond(*b.having, sc).sql;
+  if (!q.order_by.empty()) sql += OrderBy(q, sc, out, false);
+  if (!limit.empty()) sql += " LIMIT max(0, " + limit + ")";
+  out.sql = sql;
+  return out;
+}
+
+std::string Translator::OrderBy(const Select& q, const Scope& sc, const SelectOut& out,
+                                bool compound) {
+  std::string s;
+  for (const auto& o : q.order_by) {
+    std::string term;
+    const Expr& e = *o.expr;
+    if (e.kind == K::Number) {
+      long v = std::strtol(e.text.c_str(), nullptr, 10);
+      if (v < 1 || static_cast<size_t>(v) > out.names.size())
+        throw OraError(1785, "ORDER BY item must be the number of a SELECT-list expression",
+                       e.offset);
+      term = e.text;
+    } else if (e.kind == K::Name && e.parts.size() == 1 &&
+               std::find(out.names.begin(), out.names.end(), e.parts[0]) != out.names.end() &&
+               (compound || [&] {
+                 // A column of the same name in the FROM clause makes it ambiguous only if the
+                 // select item is not that column; Oracle prefers the alias.
+                 return true;
+               }())) {
+      term = QuoteIdent(e.parts[0]);
+    } else {
+      if (compound)
+        throw OraError(1785, "ORDER BY item must be the number of a SELECT-list expression",
+                       e.offset);
+      term = Value(e, sc).sql;
+    }
+    bool nulls_first = o.nulls == 1 || (o.nulls == 0 && o.desc);
+    s += (s.empty() ? " ORDER BY " : ", ") + term + (o.desc ? " DESC" : " ASC") +
+         (nulls_first ? " NULLS FIRST" : " NULLS LAST");
+  }
+  return s;
+}
+
+// ===== DML =====
+
+void Translator::Insert(const Stmt& s, Translation& t) {
+  const CatObject& o = Target(s);
+  t.target_obj = o.id;
+  t.target_owner = o.owner;
+  t.target_name = o.name;
+  std::vector<const CatColumn*> cols;
+  if (s.columns.empty()) {
+    for (const CatColumn& c : o.columns)
+      if (!c.hidden) cols.push_back(&c);
+  } else {
+    for (const std::string& n : s.columns) {
+      const CatColumn* c = o.Column(n);
+      if (!c) throw OraError(904, "\"" + n + "\": invalid identifier", s.offset);
+      if (std::find(cols.begin(), cols.end(), c) != cols.end())
+        throw OraError(957, "duplicate column name", s.offset);
+      cols.push_back(c);
+    }
+  }
+  // Columns left out get their default (or NULL, checked for NOT NULL).
+  std::vector<const CatColumn*> rest;
+  for (const CatColumn& c : o.columns)
+    if (!c.hidden && std::find(cols.begin(), cols.end(), &c) == cols.end() &&
+        (!c.default_text.empty() || !c.nullable))
+      rest.push_back(&c);
+  std::string names;
+  for (const CatColumn* c : cols) names += (names.empty() ? "" : ", ") + QuoteIdent(c->name);
+  for (const CatColumn* c : rest) names += (names.empty() ? "" : ", ") + QuoteIdent(c->name);
+  std::string defaults;
+  for (const CatColumn* c : rest) {
+    std::string v = "NULL";
+    if (!c->default_text.empty()) {
+      SqlType ignored;
+      v = TranslateDefault(c->default_text, env_, &ignored);
+    }
+    defaults += ", " + Checked(v, o, *c, false);
+  }
+  std::string sql = "INSERT INTO " + o.sqlite_name + "(" + names + ") ";
+  if (!s.values.empty()) {
+    const auto& row = s.values[0];
+    if (row.size() < cols.size()) throw OraError(947, "not enough values", s.offset);
+    if (row.size() > cols.size()) throw OraError(913, "too many values", s.offset);
+    Scope sc;
+    std::string vals;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (row[i]->kind == K::Name && row[i]->parts.size() == 1 && row[i]->parts[0] == "DEFAULT") {
+        std::string v = "NULL";
+        if (!cols[i]->default_text.empty()) {
+          SqlType ignored;
+          v = TranslateDefault(cols[i]->default_text, env_, &ignored);
+        }
+        vals += (i ? ", " : "") + Checked(v, o, *cols[i], false);
+        continue;
+      }
+      TExpr v = Value(*row[i], sc);
+      vals += (i ? ", " : "") + Checked(Stored(v, *cols[i]), o, *cols[i], false);
+    }
+    sql += "VALUES (" + vals + defaults + ")";
+    t.insert_values = true;
+  } else {
+    Scope sc;
+    std::map<std::string, std::pair<std::string, std::vector<CatColumn>>> ctes;
+    sc.ctes = &ctes;
+    SelectOut q = SelectSql(*s.query, sc, true, nullptr);
+    if (q.names.size() < cols.size()) throw OraError(947, "not enough values", s.offset);
+    if (q.names.size() > cols.size()) throw OraError(913, "too many values", s.offset);
+    std::string vals;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      TExpr v;
+      v.sql = "q$.c" + std::to_string(i + 1);
+      v.type = q.types[i];
+      vals += (i ? ", " : "") + Checked(Stored(v, *cols[i]), o, *cols[i], false);
+    }
+    sql += "SELECT " + vals + defaults + " FROM (" + q.sql + ") AS q$ WHERE true";
+  }
+  Returning(s, o, t, sql);
+  t.sql.push_back(sql);
+}
+
+void Translator::Update(const Stmt& s, Translation& t) {
+  const CatObject& o = Target(s);
+  t.target_obj = o.id;
+  t.target_owner = o.owner;
+  t.target_name = o.name;
+  Scope sc;
+  sc.sources.push_back(TargetSource(o, s.alias, "s0"));
+  std::string sets;
+  std::set<std::string> seen;
+  for (const auto& u : s.sets) {
+    if (u.columns.size() == 1) {
+      const CatColumn* c = o.Column(u.columns[0]);
+      if (!c) throw OraError(904, "\"" + u.columns[0] + "\": invalid identifier", u.offset);
+      if (!seen.insert(c->name).second) throw OraError(957, "duplicate column name", u.offset);
+      std::string v;
+      if (u.value->kind == K::Name && u.value->parts.size() == 1 &&
+          u.value->parts[0] == "DEFAULT") {
+        SqlType ignored;
+        v = c->default_text.empty() ? "NULL" : TranslateDefault(c->default_text, env_, &ignored);
+      } else {
+        v = Stored(Value(*u.value, sc), *c);
+      }
+      sets += (sets.empty() ? "" : ", ") + QuoteIdent(c->name) + " = " + Checked(v, o, *c, true);
+    } else {
+      std::string names;
+      for (const std::string& n : u.columns) {
+        const CatColumn* c = o.Column(n);
+        if (!c) throw OraError(904, "\"" + n + "\": invalid identifier", u.offset);
+        names += (names.empty() ? "" : ", ") + QuoteIdent(c->name);
+      }
+      TExpr v = Value(*u.value, sc);
+      sets += (sets.empty() ? "" : ", ") + std::string("(") + names + ") = " + v.sql;
+    }
+  }
+  std::string where = s.where ? " WHERE " + Cond(*s.where, sc).sql : "";
+  t.lock_sql = "SELECT s0.rowid FROM " + o.sqlite_name + " AS s0" + where;
+  std::string sql = "UPDATE " + o.sqlite_name + " AS s0 SET " + sets + where;
+  Returning(s, o, t, sql);
+  t.sql.push_back(sql);
+}
+
+void Translator::Delete(const Stmt& s, Translation& t) {
+  const CatObject& o = Target(s);
+  t.target_obj = o.id;
+  t.target_owner = o.owner;
+  t.target_name = o.name;
+  Scope sc;
+  sc.sources.push_back(TargetSource(o, s.alias, "s0"));
+  std::string where = s.where ? " WHERE " + Cond(*s.where, sc).sql : "";
+  t.lock_sql = "SELECT s0.rowid FROM " + o.sqlite_name + " AS s0" + where;
+  std::string sql = "DELETE FROM " + o.sqlite_name + " AS s0" + where;
+  Returning(s, o, t, sql);
+  t.sql.push_back(sql);
+}
+
+void Translator::Merge(const Stmt& s, Translation& t) {
+  const CatObject& o = Target(s);
+  t.target_obj = o.id;
+  t.target_owner = o.owner;
+  t.target_name = o.name;
+  for (const auto& c : s.merge_clauses) {
+    Scope sc;
+    sc.sources.push_back(TargetSource(o, s.alias, "s0"));
+    std::string src = FromItem(*s.merge_source, sc, nullptr);
+    std::string on = Cond(*s.merge_on, sc).sql;
+    if (c.matched) {
+      std::string sets;
+      for (const auto& u : c.sets) {
+        const CatColumn* col = o.Column(u.columns[0]);
+        if (!col) throw OraError(904, "\"" + u.columns[0] + "\": invalid identifier", u.offset);
+        TExpr v = Value(*u.value, sc);
+        std::string cond = on + (c.update_where ? " AND " + Cond(*c.update_where, sc).sql : "");
+        sets += (sets.empty() ? "" : ", ") + QuoteIdent(col->name) + " = " +
+                Checked("(SELECT " + Stored(v, *col) + " FROM " + src + " WHERE " + cond + ")", o,
+                        *col, true);
+      }
+      std::string where = on + (c.update_where ? " AND " + Cond(*c.update_where, sc).sql : "");
+      t.sql.push_back("UPDATE " + o.sqlite_name + " AS s0 SET " + sets +
+                      " WHERE EXISTS (SELECT 1 FROM " + src + " WHERE " + where + ")");
+      if (t.lock_sql.empty())
+        t.lock_sql = "SELECT s0.rowid FROM " + o.sqlite_name +
+                     " AS s0 WHERE EXISTS (SELECT 1 FROM " + src + " WHERE " + where + ")";
+      if (c.delete_where)
+        t.sql.push_back("DELETE FROM " + o.sqlite_name + " AS s0 WHERE EXISTS (SELECT 1 FROM " +
+                        src + " WHERE " + on + " AND " + Cond(*c.delete_where, sc).sql + ")");
+    } else {
+      Scope ssc;
+      ssc.sources.push_back(sc.sources.back());
+      std::vector<const CatColumn*> cols;
+      if (c.columns.empty()) {
+        for (const CatColumn& col : o.columns) cols.push_back(&col);
+      } else {
+        for (const std::string& n : c.columns) {
+          const CatColumn* col = o.Column(n);
+          if (!col) throw OraError(904, "\"" + n + "\": invalid identifier", s.offset);
+          cols.push_back(col);
+        }
+      }
+      if (c.values.size() != cols.size())
+        throw OraError(c.values.size() < cols.size() ? 947 : 913,
+                       c.values.size() < cols.size() ? "not enough values" : "too many values",
+                       s.offset);
+      std::string names, vals;
+      for (size_t i = 0; i < cols.size(); ++i) {
+        names += (i ? ", " : "") + QuoteIdent(cols[i]->name);
+        vals += (i ? ", " : "") +
+                Checked(Stored(Value(*c.values[i], ssc), *cols[i]), o, *cols[i], false);
+      }
+      for (const CatColumn& col : o.columns) {
+        if (std::find(cols.begin(), cols.end(), &col) != cols.end() ||
+            (col.default_text.empty() && col.nullable))
+          continue;
+        SqlType ignored;
+        std::string v =
+            col.default_text.empty() ? "NULL" : TranslateDefault(col.default_text, env_, &ignored);
+        names += ", " + QuoteIdent(col.name);
+        vals += ", " + Checked(v, o, col, false);
+      }
+      std::string where = "NOT EXISTS (SELECT 1 FROM " + o.sqlite_name + " AS s0 WHERE " + on + ")";
+      if (c.insert_where) where += " AND " + Cond(*c.insert_where, ssc).sql;
+      t.sql.push_back("INSERT INTO " + o.sqlite_name + "(" + names + ") SELECT " + vals + " FROM " +
+                      src + " WHERE " + where);
+    }
+  }
+}
+
+}  // namespace
+
+const CatObject& ResolveObject(const TranslateEnv& env, const std::string& schema,
+                               const std::string& name, int offset, bool sequence) {
+  const Catalog& cat = *env.catalog;
+  auto fail = [&]() -> const CatObject& {
+    if (sequence) throw OraError(2289, "sequence does not exist", offset);
+    throw OraError(942, "table or view does not exist", offset);
+  };
+  const CatObject* o = nullptr;
+  if (!schema.empty()) {
+    o = cat.Find(schema, name);
+  } else {
+    o = cat.Find(env.schema, name);
+    if (!o) o = cat.Find("PUBLIC", name);
+    if (!o) {
+      o = cat.Find("SYS", name);
+      if (o && !o->builtin) o = nullptr;
+    }
+  }
+  for (int depth = 0; o && o->type == "SYNONYM" && depth < 16; ++depth) {
+    const CatObject* next = cat.Find(o->target_owner, o->target_name);
+    if (!next) throw OraError(980, "synonym translation is no longer valid", offset);
+    o = next;
+  }
+  if (!o || o->type == "SYNONYM") return fail();
+  if (sequence != (o->type == "SEQUENCE")) return fail();
+  return *o;
+}
+
+Translation Translate(const sql::Stmt& stmt, const TranslateEnv& env) {
+  return Translator(env).Run(stmt);
+}
+
+Translation TranslateQuery(const sql::Select& query, const TranslateEnv& env) {
+  Translation t;
+  Translator(env).Query(query, t, false);
+  return t;
+}
+
+std::string TranslateCheck(const sql::Expr& cond, const CatObject& table, const TranslateEnv& env) {
+  return Translator(env).Check(cond, table);
+}
+
+std::string TranslateDefault(const std::string& text, const TranslateEnv& env, SqlType* type) {
+  sql::ParseResult p = sql::Parse("SELECT " + text + " FROM DUAL");
+  if (!p.binds.empty())
+    throw OraError(1027, "bind variables not allowed for data definition operations");
+  Translator tr(env);
+  TExpr v = tr.Default(*p.stmt->query->block->items[0].expr);
+  *type = v.type;
+  return v.sql;
+}
+
+}  // namespace ociembedded

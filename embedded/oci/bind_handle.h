@@ -1,0 +1,24 @@
+// BindHandle (OCI_HTYPE_BIND): one placeholder's client buffers as OCIBindByName/ByPos and
+// OCIBindArrayOfStruct describe them — value, indicator, actual-length and return-code arrays with
+// their strides. Belongs to its statement and is used under the statement's calls.
+#pragma once
+
+#include <string>
+
+#include "embedded/oci/client_buffers.h"
+#include "embedded/oci/handle.h"
+
+namespace ociembedded::oci {
+
+class BindHandle : public Handle, public ClientBuffers {
+ public:
+  static constexpr ub4 kType = OCI_HTYPE_BIND;
+  explicit BindHandle(Handle* statement) : Handle(kType, statement) {}
+
+  std::string name;  // normalized, or empty for a positional bind
+  ub4 position = 0;  // 1-based occurrence for a positional bind
+  ub4 max_elements = 0;
+  ub4* current_elements = nullptr;
+};
+
+}  // namespace ociembedded::oci

@@ -1,0 +1,374 @@
+#include "embedded/oci/statement_handle.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "embedded/oci/diagnostics_state.h"
+#include "embedded/oci/external_value.h"
+#include "embedded/oci/rowid_descriptor.h"
+
+namespace ociembedded::oci {
+namespace {
+
+[[noreturn]] void IllegalName() { throw OraError(1036, "illegal variable name/number"); }
+
+bool IsRowidDescriptorBuffer(ub2 dty, sb4 size) {
+  return dty == SQLT_RDD && size == static_cast<sb4>(sizeof(void*));
+}
+
+RowidDescriptor* RowidAt(const void* slot) {
+  void* address = nullptr;
+  std::memcpy(&address, slot, sizeof address);
+  auto* d = HandleRegistry::Instance().Find<RowidDescriptor>(address);
+  if (d == nullptr) throw OraError(1410, "invalid ROWID");
+  return d;
+}
+
+}  // namespace
+
+StmtHandle::~StmtHandle() {
+  if (connection_) {
+    std::lock_guard lock(connection_->Mutex());
+    engine_.reset();
+    connection_->RemoveUser(this);
+  }
+}
+
+void StmtHandle::ConnectionClosing() {
+  // Called by the connection under its mutex, before the engine session goes away.
+  engine_.reset();
+  cursor_open_ = false;
+  connection_.reset();
+}
+
+void StmtHandle::DropEngine() {
+  if (!connection_) return;
+  std::lock_guard lock(connection_->Mutex());
+  engine_.reset();
+  connection_->RemoveUser(this);
+  connection_.reset();
+}
+
+void StmtHandle::Reset() {
+  DropEngine();
+  ForgetBindsAndResults();
+}
+
+void StmtHandle::Reuse() {
+  CloseCursor();
+  ForgetBindsAndResults();
+}
+
+void StmtHandle::CloseCursor() {
+  if (!connection_) return;
+  std::lock_guard lock(connection_->Mutex());
+  if (engine_ && cursor_open_) engine_->CloseCursor();
+  cursor_open_ = false;
+}
+
+void StmtHandle::ForgetBindsAndResults() {
+  auto& registry = HandleRegistry::Instance();
+  registry.FreeChildren(this, OCI_HTYPE_BIND);
+  registry.FreeChildren(this, OCI_HTYPE_DEFINE);
+  registry.FreeChildren(this, OCI_DTYPE_PARAM);
+  binds_by_name_.clear();
+  binds_by_position_.clear();
+  defines_.clear();
+  params_.clear();
+  described_ = cursor_open_ = false;
+  row_count_ = 0;
+  rows_fetched_ = 0;
+  last_rowid_.clear();
+  parse_error_offset_ = 0;
+}
+
+void StmtHandle::Prepare(std::string sql) {
+  Reset();
+  sql_ = std::move(sql);
+  statement_type_ = StatementTypeOf(sql_);
+  placeholders_ = ScanPlaceholders(sql_);
+}
+
+void StmtHandle::PrepareOn(const std::shared_ptr<Connection>& connection) {
+  if (engine_ && connection_ == connection) return;
+  DropEngine();
+  parse_error_offset_ = 0;
+  try {
+    engine_ = connection->EngineSession().Prepare(sql_);
+  } catch (OraError& e) {
+    parse_error_offset_ = e.ParseOffset();
+    throw;
+  }
+  connection_ = connection;
+  connection_->AddUser(this);
+  described_ = false;
+}
+
+BindHandle* StmtHandle::BindByName(BindHandle* reuse, const std::string& name) {
+  std::string key = NormalizeBindName(name);
+  bool found = std::any_of(placeholders_.begin(), placeholders_.end(),
+                           [&](const PlaceholderRef& p) { return p.name == key; });
+  if (!found || key.empty()) IllegalName();
+  BindHandle*& slot = binds_by_name_[key];
+  if (reuse == nullptr || reuse->Parent() != this) reuse = slot;
+  if (reuse == nullptr)
+    reuse = HandleRegistry::Instance().Adopt(std::make_unique<BindHandle>(this));
+  slot = reuse;
+  reuse->name = key;
+  reuse->position = 0;
+  return reuse;
+}
+
+BindHandle* StmtHandle::BindByPosition(BindHandle* reuse, ub4 position) {
+  if (position == 0 || position > placeholders_.size()) IllegalName();
+  BindHandle*& slot = binds_by_position_[position];
+  if (reuse == nullptr || reuse->Parent() != this) reuse = slot;
+  if (reuse == nullptr)
+    reuse = HandleRegistry::Instance().Adopt(std::make_unique<BindHandle>(this));
+  slot = reuse;
+  reuse->name.clear();
+  reuse->position = position;
+  return reuse;
+}
+
+DefineHandle* StmtHandle::DefineAt(DefineHandle* reuse, ub4 position) {
+  if (position == 0) throw OraError(1007, "variable not in select list");
+  DefineHandle*& slot = defines_[position];
+  if (reuse == nullptr || reuse->Parent() != this) reuse = slot;
+  if (reuse == nullptr)
+    reuse = HandleRegistry::Instance().Adopt(std::make_unique<DefineHandle>(this));
+  slot = reuse;
+  reuse->position = position;
+  return reuse;
+}
+
+bool StmtHandle::IsQuery() const {
+  return statement_type_ == OCI_STMT_SELECT || (engine_ && !engine_->Columns().empty());
+}
+
+const std::vector<ColumnInfo>& StmtHandle::Columns() const {
+  if (!engine_ || !described_) throw OraError(24338, "statement handle not executed");
+  return engine_->Columns();
+}
+
+ParamDescriptor* StmtHandle::Param(ub4 position) {
+  const auto& columns = Columns();
+  if (position == 0 || position > columns.size())
+    throw OraError(24334, "no descriptor for this position");
+  ParamDescriptor*& slot = params_[position];
+  if (slot == nullptr)
+    slot = HandleRegistry::Instance().Adopt(
+        std::make_unique<ParamDescriptor>(this, columns[position - 1]));
+  return slot;
+}
+
+std::vector<BindHandle*> StmtHandle::ResolveBinds() const {
+  const auto& wanted = engine_->Placeholders();
+  std::vector<BindHandle*> out(wanted.size(), nullptr);
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    auto by_name = binds_by_name_.find(wanted[i].name);
+    if (by_name != binds_by_name_.end()) {
+      out[i] = by_name->second;
+    } else {
+      auto by_pos = binds_by_position_.find(static_cast<ub4>(i + 1));
+      if (by_pos != binds_by_position_.end()) out[i] = by_pos->second;
+    }
+    if (out[i] == nullptr) throw OraError(1008, "not all variables bound");
+  }
+  return out;
+}
+
+std::vector<Value> StmtHandle::GatherInputs(const std::vector<BindHandle*>& binds, ub4 element,
+                                            const ConversionContext& ctx) const {
+  const auto& wanted = engine_->Placeholders();
+  std::vector<Value> inputs;
+  inputs.reserve(binds.size());
+  for (size_t i = 0; i < binds.size(); ++i) {
+    const BindHandle& b = *binds[i];
+    const sb2* ind = b.IndicatorAt(element);
+    if (wanted[i].output || (ind != nullptr && *ind == -1) || b.value == nullptr) {
+      inputs.push_back(Value::Null());
+      continue;
+    }
+    const char* data = b.ValueAt(element);
+    if (IsRowidDescriptorBuffer(b.dty, b.value_size)) {
+      inputs.push_back(Value::Text(FormatRowid(RowidAt(data)->Layout())));
+      continue;
+    }
+    const ub2* len = b.LengthAt(element);
+    uint32_t length = len != nullptr ? *len : static_cast<uint32_t>(std::max<sb4>(b.value_size, 0));
+    inputs.push_back(ValueFromExternal(b.dty, data, length, ctx));
+  }
+  return inputs;
+}
+
+namespace {
+
+// Writes one value into one element of a bind or define; true when it was truncated.
+template <typename Target>
+bool WriteElement(Target& t, ub4 element, const Value& v, const ConversionContext& ctx) {
+  sb2* ind = t.IndicatorAt(element);
+  ub2* len = t.LengthAt(element);
+  ub2* rcode = t.RcodeAt(element);
+  if (v.IsNull()) {
+    if (ind == nullptr) throw OraError(1405, "fetched column value is NULL");
+    *ind = -1;
+    if (len) *len = 0;
+    if (rcode) *rcode = 1405;
+    return false;
+  }
+  char* data = t.ValueAt(element);
+  if (data == nullptr) return false;
+  if (IsRowidDescriptorBuffer(t.dty, t.value_size)) {
+    auto parsed = ParseRowid(ValueToText(v, ctx));
+    if (!parsed) throw OraError(1410, "invalid ROWID");
+    RowidAt(data)->Layout() = *parsed;
+    if (ind) *ind = 0;
+    if (len) *len = sizeof(void*);
+    if (rcode) *rcode = 0;
+    return false;
+  }
+  ExternalResult r =
+      ValueToExternal(v, t.dty, data, static_cast<uint32_t>(std::max<sb4>(t.value_size, 0)), ctx);
+  if (ind) *ind = r.indicator;
+  if (len) *len = static_cast<ub2>(std::min<uint32_t>(r.length, 65535));
+  if (rcode) *rcode = r.rcode;
+  return r.rcode == 1406;
+}
+
+}  // namespace
+
+bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
+                              const std::vector<std::vector<Value>>& outputs, ub4 element,
+                              const ConversionContext& ctx) {
+  const auto& wanted = engine_->Placeholders();
+  bool truncated = false;
+  for (size_t i = 0; i < binds.size() && i < outputs.size(); ++i) {
+    if (!wanted[i].output) continue;
+    BindHandle& b = *binds[i];
+    const auto& rows = outputs[i];
+    ub4 written = 0;
+    for (size_t j = 0; j < rows.size(); ++j) {
+      ub4 target = element + static_cast<ub4>(j);
+      if (j > 0 && (b.max_elements == 0 || target >= b.max_elements)) break;
+      truncated |= WriteElement(b, target, rows[j], ctx);
+      ++written;
+    }
+    if (rows.empty()) WriteElement(b, element, Value::Null(), ctx);
+    if (b.current_elements) *b.current_elements = written;
+  }
+  return truncated;
+}
+
+sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 iters, ub4 rowoff,
+                          ub4 mode, ErrorStack& errors) {
+  if (sql_.empty()) throw OraError(24337, "statement handle not prepared");
+  PrepareOn(connection);
+  Diagnostics::Instance().LogStatement(sql_);
+  ConversionContext ctx = connection->Conversion();
+  rows_fetched_ = 0;
+  if (IsQuery()) {
+    described_ = true;
+    if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
+    auto binds = ResolveBinds();
+    engine_->Execute(GatherInputs(binds, 0, ctx));
+    cursor_open_ = true;
+    row_count_ = 0;
+    last_rowid_.clear();
+    return iters > 0 ? Fetch(iters, OCI_FETCH_NEXT, errors) : OCI_SUCCESS;
+  }
+  if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
+  if (iters == 0) throw OraError(24333, "zero iteration count");
+  auto binds = ResolveBinds();
+  bool has_outputs = std::any_of(engine_->Placeholders().begin(), engine_->Placeholders().end(),
+                                 [](const Placeholder& p) { return p.output; });
+  row_count_ = 0;
+  bool truncated = false;
+  std::vector<std::vector<Value>> outputs;
+  for (ub4 i = 0; i < iters; ++i) {
+    ub4 element = rowoff + i;
+    outputs.clear();
+    engine_->Execute(GatherInputs(binds, element, ctx), has_outputs ? &outputs : nullptr);
+    row_count_ += engine_->RowCount();
+    last_rowid_ = engine_->LastRowId();
+    if (has_outputs) truncated |= WriteOutputs(binds, outputs, element, ctx);
+  }
+  if (mode & OCI_COMMIT_ON_SUCCESS) connection->EngineSession().Commit();
+  if (truncated) {
+    errors.Set(1406, "fetched column value was truncated");
+    return OCI_SUCCESS_WITH_INFO;
+  }
+  return OCI_SUCCESS;
+}
+
+bool StmtHandle::WriteRow(const Row& row, ub4 r, const ConversionContext& ctx) {
+  bool truncated = false;
+  for (auto& [position, define] : defines_) {
+    if (position > row.size()) throw OraError(1007, "variable not in select list");
+    const Value& v = row[position - 1];
+    if (define->callback != nullptr)
+      WritePieces(*define, v, r, ctx);
+    else
+      truncated |= WriteElement(*define, r, v, ctx);
+  }
+  return truncated;
+}
+
+void StmtHandle::WritePieces(DefineHandle& d, const Value& v, ub4 r, const ConversionContext& ctx) {
+  std::string bytes;
+  if (!v.IsNull())
+    bytes = (d.dty == SQLT_LBI || d.dty == SQLT_BIN || v.kind() == Value::Kind::Raw)
+                ? v.AsBytes()
+                : ValueToText(v, ctx);
+  size_t done = 0;
+  ub1 piece = OCI_FIRST_PIECE;
+  do {
+    void* buf = nullptr;
+    ub4* alen = nullptr;
+    void* ind = nullptr;
+    ub2* rcode = nullptr;
+    sb4 rc = d.callback(d.callback_context, reinterpret_cast<OCIDefine*>(&d), r, &buf, &alen,
+                        &piece, &ind, &rcode);
+    if (rc != OCI_CONTINUE) throw OraError(24343, "user defined callback error");
+    size_t room = alen ? *alen : 0;
+    size_t n = std::min(room, bytes.size() - done);
+    if (n > 0 && buf != nullptr) std::memcpy(buf, bytes.data() + done, n);
+    done += n;
+    if (alen) *alen = static_cast<ub4>(n);
+    if (ind) *static_cast<sb2*>(ind) = v.IsNull() ? -1 : 0;
+    if (rcode) *rcode = 0;
+    piece = OCI_NEXT_PIECE;
+    if (room == 0) break;
+  } while (done < bytes.size());
+}
+
+sword StmtHandle::Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors) {
+  if (!engine_ || !described_) throw OraError(1002, "fetch out of sequence");
+  if (orientation != OCI_FETCH_NEXT && orientation != 0 && orientation != OCI_FETCH_CURRENT)
+    throw OraError(3001, "unimplemented feature");
+  rows_fetched_ = 0;
+  ConversionContext ctx = connection_->Conversion();
+  bool truncated = false;
+  Row row;
+  while (cursor_open_ && rows_fetched_ < nrows) {
+    if (!engine_->Fetch(row)) {
+      cursor_open_ = false;
+      break;
+    }
+    truncated |= WriteRow(row, rows_fetched_, ctx);
+    ++rows_fetched_;
+    ++row_count_;
+    last_rowid_ = engine_->LastRowId();
+  }
+  if (rows_fetched_ < nrows) {
+    errors.Set(1403, "no data found");
+    return OCI_NO_DATA;
+  }
+  if (truncated) {
+    errors.Set(1406, "fetched column value was truncated");
+    return OCI_SUCCESS_WITH_INFO;
+  }
+  return OCI_SUCCESS;
+}
+
+}  // namespace ociembedded::oci

@@ -1,0 +1,103 @@
+// StmtHandle (OCI_HTYPE_STMT): a SQL text prepared by the client, its binds and defines, and the
+// engine statement it runs as on the connection of the last execute. Executes (array DML with
+// iterations and row offset, queries that fetch their first batch), fetches arrays of rows into the
+// defines and reports row counts, ROWIDs and the select-list description.
+// Used by one call at a time, under its connection's mutex.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "embedded/engine/statement.h"
+#include "embedded/oci/bind_handle.h"
+#include "embedded/oci/connection.h"
+#include "embedded/oci/define_handle.h"
+#include "embedded/oci/error_handle.h"
+#include "embedded/oci/handle.h"
+#include "embedded/oci/param_descriptor.h"
+#include "embedded/oci/sql_text_scan.h"
+
+namespace ociembedded::oci {
+
+class StmtHandle : public Handle, public ConnectionUser {
+ public:
+  static constexpr ub4 kType = OCI_HTYPE_STMT;
+  explicit StmtHandle(Handle* parent) : Handle(kType, parent) {}
+  ~StmtHandle() override;
+
+  // Client-side preparation: keeps the text, scans its placeholders, forgets the previous
+  // statement's engine object, binds, defines and results.
+  void Prepare(std::string sql);
+  // Parses on `connection` now (OCIStmtPrepare2); otherwise the first execute does.
+  void PrepareOn(const std::shared_ptr<Connection>& connection);
+  // A cached statement handed out again: forgets binds, defines and results, keeps the text and
+  // the parsed engine statement.
+  void Reuse();
+  void CloseCursor();
+  std::shared_ptr<Connection> CurrentConnection() const { return connection_; }
+  const std::string& Sql() const { return sql_; }
+  uint16_t StatementType() const { return statement_type_; }
+  uint16_t FunctionCode() const { return engine_ ? engine_->FunctionCode() : 0; }
+
+  // Throw ORA-01036 for a name or position not in the statement. `reuse` is the client's previous
+  // bind handle of this statement, or nullptr.
+  BindHandle* BindByName(BindHandle* reuse, const std::string& name);
+  BindHandle* BindByPosition(BindHandle* reuse, ub4 position);
+  DefineHandle* DefineAt(DefineHandle* reuse, ub4 position);
+
+  // Returns OCI_SUCCESS, OCI_SUCCESS_WITH_INFO (truncation: ORA-01406 in `errors`) or OCI_NO_DATA;
+  // throws OraError.
+  sword Execute(const std::shared_ptr<Connection>& connection, ub4 iters, ub4 rowoff, ub4 mode,
+                ErrorStack& errors);
+  sword Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors);
+
+  // The select list; throws ORA-24338 before the statement was executed or described.
+  const std::vector<ColumnInfo>& Columns() const;
+  ParamDescriptor* Param(ub4 position);
+
+  ub4 RowCount() const { return static_cast<ub4>(row_count_); }
+  ub4 RowsFetched() const { return rows_fetched_; }
+  const std::string& LastRowId() const { return last_rowid_; }
+  int ParseErrorOffset() const { return parse_error_offset_; }
+  void SetParseErrorOffset(int offset) { parse_error_offset_ = offset; }
+
+  // Statement cache bookkeeping (OCIStmtPrepare2/OCIStmtRelease).
+  std::string cache_key;
+  bool in_cache = false;
+
+  void ConnectionClosing() override;
+
+ private:
+  void DropEngine();
+  void Reset();
+  void ForgetBindsAndResults();
+  bool IsQuery() const;
+  std::vector<BindHandle*> ResolveBinds() const;
+  std::vector<Value> GatherInputs(const std::vector<BindHandle*>& binds, ub4 element,
+                                  const ConversionContext& ctx) const;
+  bool WriteOutputs(const std::vector<BindHandle*>& binds,
+                    const std::vector<std::vector<Value>>& outputs, ub4 element,
+                    const ConversionContext& ctx);
+  bool WriteRow(const Row& row, ub4 r, const ConversionContext& ctx);
+  void WritePieces(DefineHandle& d, const Value& v, ub4 r, const ConversionContext& ctx);
+
+  std::string sql_;
+  uint16_t statement_type_ = 0;
+  std::vector<PlaceholderRef> placeholders_;
+  std::shared_ptr<Connection> connection_;
+  std::unique_ptr<Statement> engine_;
+  std::map<std::string, BindHandle*> binds_by_name_;
+  std::map<ub4, BindHandle*> binds_by_position_;
+  std::map<ub4, DefineHandle*> defines_;
+  std::map<ub4, ParamDescriptor*> params_;
+  bool described_ = false;
+  bool cursor_open_ = false;
+  uint64_t row_count_ = 0;
+  ub4 rows_fetched_ = 0;
+  std::string last_rowid_;
+  int parse_error_offset_ = 0;
+};
+
+}  // namespace ociembedded::oci
