@@ -1,0 +1,522 @@
+#include "oracle/session.h"
+
+#include <cstring>
+#include <optional>
+
+#include "framework/core/string_utils.h"
+#include "oracle/client_library.h"
+#include "oracle/connect_string.h"
+#include "oracle/oci_calls.h"
+#include "oracle/oracle_home.h"
+#include "oracle/session_list.h"
+
+namespace {
+
+constexpr int kPasswordWillExpire = 28002;
+constexpr int kPasswordExpiresSoon = 28011;
+
+// Shows the session's busy cursor for a scope (none for cursor 0).
+class TSessionCursor {
+ public:
+  explicit TSessionCursor(TCursor Cursor) {
+    if (Cursor != crDefault) cursor_.emplace(Cursor);
+  }
+
+ private:
+  std::optional<TBusyCursor> cursor_;
+};
+
+// Runs a handler of a notification that must not stop the caller.
+template <class F>
+void IgnoringErrors(F&& Function) noexcept {
+  try {
+    Function();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+bool ServerVersionBefore8(const std::string& VersionText) {
+  const std::string upper = UpperCase(VersionText);
+  if (upper.find("ORACLE7") != std::string::npos) return true;
+  const std::size_t at = upper.find("RELEASE ");
+  if (at == std::string::npos) return false;
+  std::size_t i = at + 8;
+  while (i < upper.size() && upper[i] == ' ') ++i;
+  int release = 0, digits = 0;
+  for (; i < upper.size() && upper[i] >= '0' && upper[i] <= '9' && digits < 6; ++i, ++digits)
+    release = release * 10 + (upper[i] - '0');
+  return digits > 0 && release < 8;
+}
+
+TOracleSession::TOracleSession(TComponent* AOwner) : TComponent(AOwner) {
+  if (AOwner && ContainsText(AOwner->ClassName(), "REMOTEDATAMODULE"))
+    preferences_.SetMaxStringFieldSize(255);
+  AddSession(this);
+}
+
+TOracleSession::~TOracleSession() {
+  destroying_ = true;
+  IgnoringErrors([this] { LogOff(); });
+  for (auto& [kind, dependent] : DependentsSnapshot())
+    IgnoringErrors([this, d = dependent] { d->SessionDestroying(this); });
+  {
+    std::lock_guard<std::mutex> guard(dependents_mutex_);
+    dependents_.clear();
+  }
+  IgnoringErrors([this] { DetachAndFree(); });
+  FreeHandles();
+  RemoveSession(this);
+}
+
+// ---- Properties -------------------------------------------------------------------------------
+
+bool TOracleSession::BeingRead() const {
+  return ComponentState().Contains(csReading) || ComponentState().Contains(csLoading);
+}
+
+bool TOracleSession::DesignGuard() const {
+  return design_connection_ && !ComponentState().Contains(csDesigning) &&
+         ComponentState().Contains(csReading);
+}
+
+void TOracleSession::SetLogonValue(std::string& Field, const std::string& Value) {
+  if (DesignGuard() || Field == Value) return;
+  Field = Value;
+  UpdateODBCFlags();
+}
+
+void TOracleSession::SetLogonUsername(const std::string& Value) {
+  SetLogonValue(logon_username_, Value);
+}
+void TOracleSession::SetLogonPassword(const std::string& Value) {
+  SetLogonValue(logon_password_, Value);
+}
+void TOracleSession::SetLogonDatabase(const std::string& Value) {
+  SetLogonValue(logon_database_, Value);
+}
+
+void TOracleSession::UpdateODBCFlags() {
+  odbc_ = ContainsText(logon_database_, "ODBC:") || ContainsText(logon_username_, "ODBC:");
+  odbc_adapter_ = odbc_ && !ReadMachineRegistryString("SOFTWARE\\ORACLE", "OCA60").empty();
+}
+
+void TOracleSession::SetConnected(bool Value) {
+  if (BeingRead()) {
+    if (Value && !DesignGuard()) pending_connect_ = true;
+    return;
+  }
+  pending_connect_ = false;
+  if (Value == connected_ || DesignGuard()) return;
+  if (Value)
+    LogOn();
+  else
+    LogOff();
+}
+
+void TOracleSession::CheckNotConnected(const char* Property) const {
+  if (connected_)
+    throw Exception(std::string("Cannot change ") + Property + " property when connected");
+}
+
+void TOracleSession::SetThreadSafe(bool Value) {
+  if (Value == thread_safe_) return;
+  CheckNotConnected("ThreadSafe");
+  thread_safe_ = Value;
+}
+
+void TOracleSession::SetPooling(TSessionPoolingOption Value) {
+  if (Value == pooling_) return;
+  CheckNotConnected("Pooling");
+  pooling_ = Value;
+}
+
+void TOracleSession::SetMTSOptions(TMTSOptions Value) {
+  if (Value == mts_options_) return;
+  CheckNotConnected("MTSOptions");
+  mts_options_ = Value;
+}
+
+void TOracleSession::SetStatementCache(bool Value) {
+  if (Value == statement_cache_) return;
+  CheckNotConnected("StatementCache");
+  statement_cache_ = Value;
+}
+
+void TOracleSession::SetStatementCacheSize(int Value) {
+  statement_cache_size_ = Value;
+  if (!connected_ || !statement_cache_ || !oci8_mode_) return;
+  ub4 size = static_cast<ub4>(Value < 0 ? 0 : Value);
+  Check(oci::AttrSet(svc_, OCI_HTYPE_SVCCTX, &size, 0, OCI_ATTR_STMTCACHESIZE, err_));
+}
+
+// The session statements that apply these arrive with the internal query; until then a change
+// while connected is kept and applied at the next logon.
+void TOracleSession::SetSQLTrace(TSQLTraceOption Value) { sql_trace_ = Value; }
+void TOracleSession::SetOptimizerGoal(TOptimizerGoalOption Value) { optimizer_goal_ = Value; }
+void TOracleSession::SetIsolationLevel(TIsolationLevelOption Value) { isolation_level_ = Value; }
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+void TOracleSession::Loaded() {
+  TComponent::Loaded();
+  if (pending_connect_) {
+    // Loaded raises the notifications itself, once, below.
+    in_loaded_ = true;
+    struct TReset {
+      bool& Flag;
+      ~TReset() { Flag = false; }
+    } reset{in_loaded_};
+    pending_connect_ = false;
+    if (ComponentState().Contains(csDesigning)) {
+      try {
+        LogOn();
+      } catch (...) {
+        HandleException(std::current_exception());
+      }
+    } else {
+      LogOn();
+    }
+  }
+  if (connected_) {
+    DoAfterLogOn();
+    Changed();
+  }
+}
+
+bool TOracleSession::NotifyAfterLogOn() const { return !BeingRead() && !in_loaded_; }
+
+void TOracleSession::ApplyPendingConnect() {
+  if (!pending_connect_) return;
+  pending_connect_ = false;
+  LogOn();
+}
+
+void TOracleSession::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+}
+
+void TOracleSession::DoBeforeLogOn() {
+  if (BeforeLogOn) BeforeLogOn(this);
+}
+
+void TOracleSession::DoAfterLogOn() {
+  if (AfterLogOn) AfterLogOn(this);
+}
+
+void TOracleSession::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+// ---- Errors -----------------------------------------------------------------------------------
+
+int TOracleSession::ErrorStatus() {
+  if (!oci8_mode_) return lda_.rc;
+  if (last_status_ != OCI_ERROR && last_status_ != OCI_SUCCESS_WITH_INFO) return 0;
+  char buffer[4001];
+  sb4 code = 0;
+  oci::ErrorGet(err_, code, buffer);
+  return code;
+}
+
+TOracleErrorSource TOracleSession::ErrorSource() const {
+  if (oci8_mode_) return {err_, 0};
+  return {nullptr, lda_.rc};
+}
+
+void TOracleSession::Check(sword Status, TObject* Sender) {
+  last_status_ = Status;
+  if (oci::Failed(Status)) RaiseOracleError(this, ErrorSource(), Sender ? Sender : this);
+}
+
+// ---- Logon ------------------------------------------------------------------------------------
+
+void TOracleSession::PrepareClientLibrary() {
+  if (odbc_ && !odbc_adapter_ && OCIDLL().empty()) SetOCIDLL("ora73.dll");
+  TSessionCursor cursor(cursor_);
+  LoadClientLibrary();
+}
+
+void TOracleSession::LogOn() {
+  if (pooling_ != spNone)
+    throw Exception("Pooled logons are not available in this build of the session");
+  DoBeforeLogOn();
+  TReentrantLockGuard client_lock(&ClientLibraryLock(), thread_safe_);
+  try {
+    LogOnDirect();
+  } catch (...) {
+    RestoreClientDirectory();
+    if (NotifyAfterLogOn()) {
+      IgnoringErrors([this] { DoAfterLogOn(); });
+      IgnoringErrors([this] { Changed(); });
+    }
+    throw;
+  }
+  RestoreClientDirectory();
+  if (NotifyAfterLogOn()) {
+    DoAfterLogOn();
+    Changed();
+  }
+}
+
+void TOracleSession::LogOnDirect() {
+  PrepareClientLibrary();
+  LogOff();
+  oci8_mode_ = !preferences_.UseOCI7() && OCI8Available() && !odbc_;
+  downgraded_ = false;
+  const std::string connect = ApplyConnectString();
+  std::memset(&hda_, 0, sizeof hda_);
+  std::memset(&lda_, 0, 4);
+  {
+    TSessionCursor cursor(cursor_);
+    if (oci8_mode_)
+      LogOn8();
+    else
+      LogOn7(connect);
+  }
+  AcceptPasswordWarning();
+  if (statement_cache_ && oci8_mode_) SetStatementCacheSize(statement_cache_size_);
+  connected_ = true;
+  ApplyPendingSettings();
+}
+
+// Splits a whole connect string in LogonUsername into the logon properties; returns the OCI7
+// connect text.
+std::string TOracleSession::ApplyConnectString() {
+  const TConnectString parsed = ParseConnectString(logon_username_);
+  if (parsed.IsConnectString) {
+    const std::string whole = logon_username_;
+    logon_username_ = parsed.Username;
+    logon_password_ = parsed.Password;
+    logon_database_ = parsed.Database;
+    connect_as_ = parsed.Role == "SYSDBA"    ? caSYSDBA
+                  : parsed.Role == "SYSOPER" ? caSYSOPER
+                                             : caNormal;
+    UpdateODBCFlags();
+    return whole;
+  }
+  std::string connect = logon_username_;
+  if (!logon_password_.empty()) connect += "/" + logon_password_;
+  if (!logon_database_.empty()) connect += "@" + logon_database_;
+  if (connect_as_ != caNormal) connect += connect_as_ == caSYSDBA ? " as SYSDBA" : " as SYSOPER";
+  return connect;
+}
+
+void TOracleSession::CreateEnvironment() {
+  if (env_) return;
+  if (OCI81Available()) {
+    Check(oci::EnvCreate(&env_, OCI_OBJECT | (thread_safe_ ? OCI_THREADED : 0)));
+  } else {
+    Check(oci::EnvInit(&env_, thread_safe_ ? OCI_DEFAULT : OCI_ENV_NO_MUTEX));
+  }
+}
+
+void TOracleSession::AllocateHandles() {
+  auto alloc = [this](void** handle, ub4 type) {
+    if (!*handle) Check(oci::HandleAlloc(env_, handle, type));
+  };
+  alloc(reinterpret_cast<void**>(&err_), OCI_HTYPE_ERROR);
+  alloc(reinterpret_cast<void**>(&err2_), OCI_HTYPE_ERROR);
+  alloc(reinterpret_cast<void**>(&svc_), OCI_HTYPE_SVCCTX);
+  alloc(reinterpret_cast<void**>(&server_), OCI_HTYPE_SERVER);
+  alloc(reinterpret_cast<void**>(&user_session_), OCI_HTYPE_SESSION);
+}
+
+void TOracleSession::AttachServer() {
+  CreateEnvironment();
+  AllocateHandles();
+  if (attached_) {
+    oci::ServerDetach(server_, err2_);
+    attached_ = false;
+  }
+  Check(oci::ServerAttach(server_, err_, logon_database_));
+  attached_ = true;
+  oci::AttrSet(svc_, OCI_HTYPE_SVCCTX, server_, 0, OCI_ATTR_SERVER, err2_);
+  oci::AttrSet(svc_, OCI_HTYPE_SVCCTX, user_session_, 0, OCI_ATTR_SESSION, err2_);
+}
+
+void TOracleSession::LogOn8() {
+  ub4 mode = connect_as_ == caSYSDBA ? OCI_SYSDBA : connect_as_ == caSYSOPER ? OCI_SYSOPER : 0;
+  if (statement_cache_ && OCI92Available()) mode |= OCI_STMT_CACHE;
+  AttachServer();
+  ub4 credentials = OCI_CRED_EXT;
+  if (!logon_username_.empty() || !logon_password_.empty()) {
+    credentials = OCI_CRED_RDBMS;
+    oci::AttrSet(user_session_, OCI_HTYPE_SESSION, logon_username_.data(),
+                 static_cast<ub4>(logon_username_.size()), OCI_ATTR_USERNAME, err2_);
+    oci::AttrSet(user_session_, OCI_HTYPE_SESSION, logon_password_.data(),
+                 static_cast<ub4>(logon_password_.size()), OCI_ATTR_PASSWORD, err2_);
+  }
+  last_status_ = oci::SessionBegin(svc_, err_, user_session_, credentials, mode);
+  if (!oci::Failed(last_status_)) DowngradeIfOldServer();
+}
+
+// An OCI8 logon that reached a server older than release 8 goes on in OCI7 mode over the same
+// connection.
+void TOracleSession::DowngradeIfOldServer() {
+  std::string version;
+  if (oci::Failed(oci::ServerVersion(svc_, err2_, OCI_HTYPE_SVCCTX, version))) return;
+  if (!ServerVersionBefore8(version) || !OCI7Available()) return;
+  const sword saved = last_status_;
+  Check(oci::SvcCtxToLda(svc_, err_, &lda_));
+  last_status_ = saved;
+  oci8_mode_ = false;
+  downgraded_ = true;
+}
+
+void TOracleSession::LogOn7(const std::string& Connect) {
+  last_status_ =
+      OLogAvailable() ? oci::Olog(&lda_, &hda_, Connect) : oci::Orlon(&lda_, &hda_, Connect);
+  if (last_status_ != OCI_SUCCESS && lda_.rc == 0) lda_.rc = 1;
+}
+
+// A logon that succeeded with a password warning counts as successful; its message waits for the
+// logon dialog.
+void TOracleSession::AcceptPasswordWarning() {
+  const int code = ErrorStatus();
+  if (code == kPasswordWillExpire || code == kPasswordExpiresSoon) {
+    logon_warning_ = CreateOracleError(this, this, ErrorSource()).Message();
+    last_status_ = OCI_SUCCESS;
+    lda_.rc = 0;
+    return;
+  }
+  logon_warning_.clear();
+  if (oci8_mode_ || downgraded_) {
+    if (oci::Failed(last_status_)) RaiseOracleError(this, {err_, 0}, this);
+  } else if (last_status_ != OCI_SUCCESS) {
+    RaiseOracleError(this, ErrorSource(), this);
+  }
+}
+
+void TOracleSession::ApplyPendingSettings() {
+  // SQLTrace, OptimizerGoal and IsolationLevel are sent by the internal query, which the session
+  // services add; with their default "unchanged" nothing reaches the server here.
+}
+
+void TOracleSession::ChangePassword(const std::string& NewPassword) {
+  PrepareClientLibrary();
+  const bool oci8 = connected_ ? oci8_mode_ : !preferences_.UseOCI7() && OCI8Available() && !odbc_;
+  if (!oci8)
+    throw Exception("Changing a password in OCI7 mode needs the session's internal statement");
+  TSessionCursor cursor(cursor_);
+  if (!attached_) {
+    ApplyConnectString();
+    AttachServer();
+  }
+  Check(
+      oci::PasswordChange(svc_, err_, logon_username_, logon_password_, NewPassword, OCI_DEFAULT));
+  logon_password_ = NewPassword;
+}
+
+// ---- Log-off ----------------------------------------------------------------------------------
+
+void TOracleSession::LogOff() {
+  if (connected_) {
+    if (rollback_on_disconnect_ && !shared_) IgnoringErrors([this] { RawRollback(); });
+    DisconnectDependents();
+    connected_ = false;
+    {
+      TSessionCursor cursor(cursor_);
+      TReentrantLockGuard client_lock(&ClientLibraryLock(), thread_safe_);
+      EndSession();
+    }
+    if (!destroying_) Changed();
+  }
+  DetachAndFree();
+  for (auto& [kind, dependent] : DependentsSnapshot())
+    IgnoringErrors([this, d = dependent] { d->SessionDisconnected(this); });
+}
+
+void TOracleSession::EndSession() {
+  if (downgraded_) {
+    downgraded_ = false;
+    oci8_mode_ = true;
+    Check(oci::LdaToSvcCtx(&svc_, err_, &lda_));
+  }
+  if (oci8_mode_)
+    Check(oci::SessionEnd(svc_, err_, user_session_));
+  else
+    Check(oci::Ologof(&lda_));
+}
+
+void TOracleSession::DetachAndFree() {
+  if (attached_) {
+    attached_ = false;
+    Check(oci::ServerDetach(server_, err2_ ? err2_ : err_));
+  }
+  FreeHandles();
+}
+
+void TOracleSession::FreeHandles() noexcept {
+  // Handles of an unloaded library died with it: only forget them.
+  const bool loaded = env_ && ClientLibraryLoaded();
+  auto free_handle = [loaded](auto*& handle, ub4 type) {
+    if (handle && loaded) IgnoringErrors([&] { oci::HandleFree(handle, type); });
+    handle = nullptr;
+  };
+  free_handle(user_session_, OCI_HTYPE_SESSION);
+  free_handle(server_, OCI_HTYPE_SERVER);
+  free_handle(err_, OCI_HTYPE_ERROR);
+  free_handle(err2_, OCI_HTYPE_ERROR);
+  free_handle(svc_, OCI_HTYPE_SVCCTX);
+  free_handle(env_, OCI_HTYPE_ENV);
+}
+
+std::vector<std::pair<TSessionDependentKind, TOracleSessionDependent*>>
+TOracleSession::DependentsSnapshot() {
+  std::lock_guard<std::mutex> guard(dependents_mutex_);
+  return dependents_;
+}
+
+void TOracleSession::DisconnectDependents() {
+  const auto dependents = DependentsSnapshot();
+  for (TSessionDependentKind kind : {sdQuery, sdDataSet, sdScript, sdOther})
+    for (auto& [k, dependent] : dependents)
+      if (k == kind) IgnoringErrors([this, d = dependent] { d->SessionDisconnecting(this); });
+}
+
+void TOracleSession::RegisterDependent(TSessionDependentKind Kind,
+                                       TOracleSessionDependent* Dependent) {
+  std::lock_guard<std::mutex> guard(dependents_mutex_);
+  for (auto& entry : dependents_)
+    if (entry.second == Dependent) return;
+  dependents_.emplace_back(Kind, Dependent);
+}
+
+void TOracleSession::UnregisterDependent(TOracleSessionDependent* Dependent) {
+  std::lock_guard<std::mutex> guard(dependents_mutex_);
+  std::erase_if(dependents_, [Dependent](const auto& e) { return e.second == Dependent; });
+}
+
+// ---- Transactions -----------------------------------------------------------------------------
+
+void TOracleSession::Commit() {
+  if (connected_) RawCommit();
+}
+
+void TOracleSession::Rollback() {
+  if (connected_) RawRollback();
+}
+
+void TOracleSession::RawCommit() {
+  if (mts_controlled_) throw Exception("Cannot commit an MTS Controlled Transaction");
+  if (!oci8_mode_) {
+    Lock();
+    Check(oci::Ocom(&lda_));
+    Unlock();
+    return;
+  }
+  Check(oci::TransCommit(svc_, err_));
+}
+
+void TOracleSession::RawRollback() {
+  if (mts_controlled_) throw Exception("Cannot rollback an MTS Controlled Transaction");
+  if (!oci8_mode_) {
+    Lock();
+    Check(oci::Orol(&lda_));
+    Unlock();
+    return;
+  }
+  Check(oci::TransRollback(svc_, err_));
+}

@@ -1,0 +1,216 @@
+// TOracleSession: one connection to an Oracle server and the transaction running on it. It finds
+// and loads the client library, logs on in OCI8 mode (handles) or OCI7 mode (logon data area),
+// commits and rolls back, and tells its dependents when it logs off or goes away. Every session is
+// in the process-wide session list until destroyed; at program end the list logs them all off
+// before the client library is unloaded.
+// Main thread. With ThreadSafe, several threads may use it: logon and logoff hold the
+// process-wide client lock, and OCI7 calls hold the session lock (SessionLock).
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/core/component.h"
+#include "framework/core/flag_set.h"
+#include "framework/core/ui_hooks.h"
+#include "ociapi/oci7_data_areas.h"
+#include "ociapi/oci_types.h"
+#include "oracle/oracle_error.h"
+#include "oracle/reentrant_lock.h"
+#include "oracle/session_dependent.h"
+#include "oracle/session_preferences.h"
+
+enum TConnectAsOption { caNormal, caSYSDBA, caSYSOPER };
+enum TNullValueOption { nvUnAssigned, nvNull };
+enum TSQLTraceOption { stUnchanged, stTrue, stFalse };
+enum TOptimizerGoalOption { ogUnchanged, ogChoose, ogFirstRows, ogAllRows, ogRule };
+enum TIsolationLevelOption { ilUnchanged, ilReadCommitted, ilSerializable };
+enum TBytesPerCharacterOption { bcAutoDetect, bc1Byte, bc2Bytes, bc3Bytes, bc4Bytes };
+enum TSessionPoolingOption { spNone, spInternal, spMTS };
+enum TMTSOption { moImplicit, moUniqueServer };
+using TMTSOptions = TFlagSet<TMTSOption>;
+
+class TOracleSession;
+using TOracleSessionEvent = std::function<void(TOracleSession* Sender)>;
+
+class TOracleSession : public TComponent {
+ public:
+  explicit TOracleSession(TComponent* AOwner);
+  ~TOracleSession() override;
+  std::string ClassName() const override { return "TOracleSession"; }
+
+  // ---- Published properties --------------------------------------------------------------------
+  const std::string& LogonUsername() const { return logon_username_; }
+  void SetLogonUsername(const std::string& Value);
+  const std::string& LogonPassword() const { return logon_password_; }
+  void SetLogonPassword(const std::string& Value);
+  const std::string& LogonDatabase() const { return logon_database_; }
+  void SetLogonDatabase(const std::string& Value);
+  TConnectAsOption ConnectAs() const { return connect_as_; }
+  void SetConnectAs(TConnectAsOption Value) { connect_as_ = Value; }
+  bool Connected() const { return connected_; }
+  void SetConnected(bool Value);
+  bool DesignConnection() const { return design_connection_; }
+  void SetDesignConnection(bool Value) { design_connection_ = Value; }
+  bool RollbackOnDisconnect() const { return rollback_on_disconnect_; }
+  void SetRollbackOnDisconnect(bool Value) { rollback_on_disconnect_ = Value; }
+  bool ThreadSafe() const { return thread_safe_; }
+  void SetThreadSafe(bool Value);
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor Value) { cursor_ = Value; }
+  TNullValueOption NullValue() const { return null_value_; }
+  void SetNullValue(TNullValueOption Value) { null_value_ = Value; }
+  TSQLTraceOption SQLTrace() const { return sql_trace_; }
+  void SetSQLTrace(TSQLTraceOption Value);
+  TOptimizerGoalOption OptimizerGoal() const { return optimizer_goal_; }
+  void SetOptimizerGoal(TOptimizerGoalOption Value);
+  TIsolationLevelOption IsolationLevel() const { return isolation_level_; }
+  void SetIsolationLevel(TIsolationLevelOption Value);
+  TBytesPerCharacterOption BytesPerCharacter() const { return bytes_per_character_; }
+  void SetBytesPerCharacter(TBytesPerCharacterOption Value) { bytes_per_character_ = Value; }
+  TSessionPreferences* Preferences() { return &preferences_; }
+  const TSessionPreferences* Preferences() const { return &preferences_; }
+  void SetPreferences(const TSessionPreferences* Value) { preferences_.Assign(Value); }
+  TSessionPoolingOption Pooling() const { return pooling_; }
+  void SetPooling(TSessionPoolingOption Value);
+  TMTSOptions MTSOptions() const { return mts_options_; }
+  void SetMTSOptions(TMTSOptions Value);
+  bool StatementCache() const { return statement_cache_; }
+  void SetStatementCache(bool Value);
+  int StatementCacheSize() const { return statement_cache_size_; }
+  void SetStatementCacheSize(int Value);
+  const std::string& MessageTable() const { return message_table_; }
+  void SetMessageTable(const std::string& Value) { message_table_ = Value; }
+  // True while the connection comes from outside (external handles, a pool, MTS).
+  bool Shared() const { return shared_; }
+
+  TOracleSessionEvent BeforeLogOn;
+  TOracleSessionEvent AfterLogOn;
+  TOracleSessionEvent OnChange;
+
+  // ---- Operations ------------------------------------------------------------------------------
+  void LogOn();
+  void LogOff();
+  // Do nothing when not connected.
+  void Commit();
+  void Rollback();
+  // The same without the connected test (record sets' commit-on-post and lock release).
+  void RawCommit();
+  void RawRollback();
+  // Changes the password of LogonUsername (OCI8 mode, before logon; loads the client library).
+  void ChangePassword(const std::string& NewPassword);
+  // Logs on if a stored Connected = true waits for the end of loading (record sets call it
+  // before they activate).
+  void ApplyPendingConnect();
+
+  // Message of a logon that succeeded with a password warning (28002, 28011); "" otherwise.
+  const std::string& LogonWarning() const { return logon_warning_; }
+  // The session's legacy ODBC flags (from LogonUsername / LogonDatabase).
+  bool IsODBC() const { return odbc_; }
+  bool ODBCAdapterPresent() const { return odbc_adapter_; }
+  bool Downgraded() const { return downgraded_; }
+
+  // ---- For the layer's own classes -------------------------------------------------------------
+  bool InOCI8Mode() const { return oci8_mode_; }
+  // Last error number: from the primary error handle (OCI8) or the logon data area (OCI7).
+  int ErrorStatus();
+  // What an EOracleError is built from for the last call.
+  TOracleErrorSource ErrorSource() const;
+  sword LastStatus() const { return last_status_; }
+  // Records Status and raises its error (with Sender) when it failed.
+  void Check(sword Status, TObject* Sender = nullptr);
+  OCIEnv* EnvironmentHandle() const { return env_; }
+  OCISvcCtx* ServiceContextHandle() const { return svc_; }
+  OCIServer* ServerHandle() const { return server_; }
+  OCISession* UserSessionHandle() const { return user_session_; }
+  OCIError* ErrorHandle() const { return err_; }
+  Lda_Def* LogonDataArea() { return &lda_; }
+  TReentrantLock& SessionLock() { return lock_; }
+  void Lock() { lock_.Acquire(); }
+  void Unlock() { lock_.Release(); }
+
+  void RegisterDependent(TSessionDependentKind Kind, TOracleSessionDependent* Dependent);
+  void UnregisterDependent(TOracleSessionDependent* Dependent);
+
+ protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Raise BeforeLogOn / AfterLogOn when assigned.
+  virtual void DoBeforeLogOn();
+  virtual void DoAfterLogOn();
+
+ private:
+  bool DesignGuard() const;
+  bool BeingRead() const;
+  bool NotifyAfterLogOn() const;
+  void SetLogonValue(std::string& Field, const std::string& Value);
+  void UpdateODBCFlags();
+  void PrepareClientLibrary();
+  void LogOnDirect();
+  std::string ApplyConnectString();
+  void LogOn8();
+  void LogOn7(const std::string& Connect);
+  void AttachServer();
+  void CreateEnvironment();
+  void AllocateHandles();
+  void DowngradeIfOldServer();
+  void AcceptPasswordWarning();
+  void ApplyPendingSettings();
+  void DisconnectDependents();
+  void EndSession();
+  void FreeHandles() noexcept;
+  void DetachAndFree();
+  void Changed();
+  void CheckNotConnected(const char* Property) const;
+  std::vector<std::pair<TSessionDependentKind, TOracleSessionDependent*>> DependentsSnapshot();
+
+  std::string logon_username_, logon_password_, logon_database_;
+  TConnectAsOption connect_as_ = caNormal;
+  bool connected_ = false;
+  bool design_connection_ = false;
+  bool rollback_on_disconnect_ = false;
+  bool thread_safe_ = false;
+  TCursor cursor_ = crHourGlass;
+  TNullValueOption null_value_ = nvUnAssigned;
+  TSQLTraceOption sql_trace_ = stUnchanged;
+  TOptimizerGoalOption optimizer_goal_ = ogUnchanged;
+  TIsolationLevelOption isolation_level_ = ilUnchanged;
+  TBytesPerCharacterOption bytes_per_character_ = bc1Byte;
+  TSessionPreferences preferences_{this};
+  TSessionPoolingOption pooling_ = spNone;
+  TMTSOptions mts_options_{moImplicit, moUniqueServer};
+  bool statement_cache_ = false;
+  int statement_cache_size_ = 20;
+  std::string message_table_;
+  bool shared_ = false;
+
+  bool oci8_mode_ = true;
+  OCIEnv* env_ = nullptr;
+  OCISvcCtx* svc_ = nullptr;
+  OCIServer* server_ = nullptr;
+  OCISession* user_session_ = nullptr;
+  OCIError* err_ = nullptr;
+  OCIError* err2_ = nullptr;
+  bool attached_ = false;
+  Lda_Def lda_{};
+  Hda_Def hda_{};
+  bool downgraded_ = false;
+  sword last_status_ = OCI_SUCCESS;
+  std::string logon_warning_;
+  bool pending_connect_ = false;
+  bool odbc_ = false;
+  bool odbc_adapter_ = false;
+  bool mts_controlled_ = false;
+  bool destroying_ = false;
+  bool in_loaded_ = false;
+
+  std::mutex dependents_mutex_;
+  std::vector<std::pair<TSessionDependentKind, TOracleSessionDependent*>> dependents_;
+  TReentrantLock lock_;
+};
+
+// True when a server version text names a release older than 8 ("Release 7.3.4", "Oracle7"); a
+// text without a release number counts as new.
+bool ServerVersionBefore8(const std::string& VersionText);

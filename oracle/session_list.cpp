@@ -1,0 +1,48 @@
+#include "oracle/session_list.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "oracle/oracle_shutdown.h"
+#include "oracle/session.h"
+
+namespace {
+
+std::mutex& ListMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<TOracleSession*>& List() {
+  static std::vector<TOracleSession*> list;
+  return list;
+}
+
+}  // namespace
+
+void AddSession(TOracleSession* Session) {
+  EnsureOracleShutdownRegistered();
+  std::lock_guard<std::mutex> guard(ListMutex());
+  List().push_back(Session);
+}
+
+void RemoveSession(TOracleSession* Session) noexcept {
+  std::lock_guard<std::mutex> guard(ListMutex());
+  auto& list = List();
+  list.erase(std::remove(list.begin(), list.end(), Session), list.end());
+}
+
+std::vector<TOracleSession*> Sessions() {
+  std::lock_guard<std::mutex> guard(ListMutex());
+  return List();
+}
+
+void ShutdownSessions() noexcept {
+  for (TOracleSession* session : Sessions()) {
+    try {
+      session->LogOff();
+    } catch (...) {
+      // Program end: a session that cannot log off cleanly is dropped with its connection.
+    }
+  }
+}

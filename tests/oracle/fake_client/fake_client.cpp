@@ -1,0 +1,94 @@
+// A fake client library for the loader's tests: every exported entry point is a stub that notes
+// its name and first argument in the environment variable FAKE_CLIENT_CALLS ("name(arg);…") and
+// returns FAKE_CLIENT_RESULT (an integer; -1 when unset). Compile definitions choose the groups
+// (FAKE_OCI7, FAKE_OCI8, …); defining a name as omitted_<name> exports it under that other name, so
+// the loader does not find it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ociapi/oci_functions.h"
+
+#define FAKE_STRING2(x) #x
+#define FAKE_STRING(x) FAKE_STRING2(x)
+
+namespace {
+void Record(const char* Name, unsigned long First) {
+  const char* previous = std::getenv("FAKE_CLIENT_CALLS");
+  std::string calls = previous ? previous : "";
+  calls += std::string(Name) + "(" + std::to_string(First) + ");";
+  setenv("FAKE_CLIENT_CALLS", calls.c_str(), 1);
+}
+int Result() {
+  const char* result = std::getenv("FAKE_CLIENT_RESULT");
+  return result ? std::atoi(result) : -1;
+}
+}  // namespace
+
+// The stub's symbol is the (possibly renamed) entry point name; its C++ name stays unique.
+#define FAKE_STUB(name)                                                   \
+  extern "C" __attribute__((visibility("default"))) int fake_stub_##name( \
+      unsigned long first) __asm__(FAKE_STRING(name));                    \
+  extern "C" int fake_stub_##name(unsigned long first) {                  \
+    Record(#name, first);                                                 \
+    return Result();                                                      \
+  }
+
+#ifdef FAKE_OCI7
+OCIAPI_OCI7_ENTRY_POINTS(FAKE_STUB)
+OCIAPI_OCI7_OLOG_ENTRY_POINTS(FAKE_STUB)
+OCIAPI_OCI7_OPINIT_ENTRY_POINTS(FAKE_STUB)
+#endif
+#ifdef FAKE_OCI8
+OCIAPI_OCI8_ENTRY_POINTS(FAKE_STUB)
+#endif
+#ifdef FAKE_OCI81
+OCIAPI_OCI81_ENTRY_POINTS(FAKE_STUB)
+#endif
+#ifdef FAKE_OCI9
+OCIAPI_OCI9_ENTRY_POINTS(FAKE_STUB)
+#endif
+#ifdef FAKE_OCI92
+OCIAPI_OCI92_ENTRY_POINTS(FAKE_STUB)
+#endif
+#ifdef FAKE_MTS
+#define FAKE_MTS_ENTRY_POINTS(X) \
+  X(OraMTSSvcGet) X(OraMTSSvcRel) X(OraMTSSvcEnlist) X(OraMTSSvcEnlistEx) X(OraMTSTransTest)
+FAKE_MTS_ENTRY_POINTS(FAKE_STUB)
+#endif
+
+// FAKE_SMART: the calls that hand out handles give dummy ones, and the server version is the text
+// of FAKE_CLIENT_VERSION, so that an OCI8 logon can succeed. The variant renames the generic stubs
+// of these names away (-D<name>=generic_<name>); the real definitions follow.
+#ifdef FAKE_SMART
+#undef OCIEnvCreate
+#undef OCIHandleAlloc
+#undef OCIServerVersion
+namespace {
+char g_handles[64];
+}
+
+extern "C" __attribute__((visibility("default"))) sword OCIEnvCreate(OCIEnv** envp, ub4 mode, void*,
+                                                                     OCIMallocFn, OCIReallocFn,
+                                                                     OCIFreeFn, size_t, void**) {
+  Record("OCIEnvCreate", mode);
+  *envp = reinterpret_cast<OCIEnv*>(&g_handles[0]);
+  return Result();
+}
+
+extern "C" __attribute__((visibility("default"))) sword OCIHandleAlloc(const void*, void** hndlp,
+                                                                       ub4 type, size_t, void**) {
+  Record("OCIHandleAlloc", type);
+  *hndlp = &g_handles[type % sizeof g_handles];
+  return Result();
+}
+
+extern "C" __attribute__((visibility("default"))) sword OCIServerVersion(void*, OCIError*,
+                                                                         OraText* buf, ub4 size,
+                                                                         ub1) {
+  Record("OCIServerVersion", size);
+  const char* version = std::getenv("FAKE_CLIENT_VERSION");
+  std::snprintf(reinterpret_cast<char*>(buf), size, "%s", version ? version : "");
+  return Result();
+}
+#endif
