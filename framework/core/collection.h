@@ -97,6 +97,23 @@ class TCollection : public TPersistent {
   // Reports a structural change unless updates are held.
   void Changed();
   int UpdateCount() const { return update_count_; }
+  // Adds an item and lets Setup configure it, as one change; if Setup throws, the item is removed
+  // again and the exception goes on.
+  template <typename Item, typename Fn>
+  Item* AddConfigured(Fn&& Setup) {
+    BeginUpdate();
+    Item* item = nullptr;
+    try {
+      item = static_cast<Item*>(Add());
+      Setup(item);
+    } catch (...) {
+      if (item != nullptr) Delete(item->Index());
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    return item;
+  }
 
  private:
   friend class TCollectionItem;

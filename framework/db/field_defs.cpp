@@ -208,22 +208,13 @@ TFieldDef* TFieldDefs::Add(const std::string& Name, TFieldType DataType, int Siz
                            int FieldNo) {
   if (NameTaken(this, Name, nullptr))
     DatabaseError(FormatDbMessage(dbmsg::DuplicateFieldName, {Name}), data_set_);
-  BeginUpdate();
-  TFieldDef* def = nullptr;
-  try {
-    def = AddFieldDef();
+  return AddConfigured<TFieldDef>([&](TFieldDef* def) {
     def->SetName(Name);
     def->SetDataType(DataType);
     def->SetSize(Size);
     def->SetRequired(Required);
     if (FieldNo > 0) def->SetFieldNo(FieldNo);
-  } catch (...) {
-    if (def != nullptr) Delete(def->Index());
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-  return def;
+  });
 }
 
 TFieldDef* TFieldDefs::AddFieldDef() { return static_cast<TFieldDef*>(TCollection::Add()); }

@@ -66,20 +66,11 @@ TIndexDefs::TIndexDefs(TPersistent* AOwner)
 
 TIndexDef* TIndexDefs::Add(const std::string& Name, const std::string& Fields,
                            TIndexOptions Options) {
-  BeginUpdate();
-  TIndexDef* def = nullptr;
-  try {
-    def = AddIndexDef();
+  return AddConfigured<TIndexDef>([&](TIndexDef* def) {
     def->SetName(Name);
     def->SetFields(Fields);
     def->SetOptions(Options);
-  } catch (...) {
-    if (def != nullptr) Delete(def->Index());
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-  return def;
+  });
 }
 
 TIndexDef* TIndexDefs::AddIndexDef() { return static_cast<TIndexDef*>(TCollection::Add()); }
