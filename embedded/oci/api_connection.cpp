@@ -197,30 +197,31 @@ OCIAPI_EXPORT sword OCIBreak(void* hndl, OCIError* err) {
   return OCI_SUCCESS;
 }
 
-OCIAPI_EXPORT sword OCITransCommit(OCISvcCtx* svc, OCIError* err, ub4) {
-  OCIEMBEDDED_COUNT_CALL("OCITransCommit");
+namespace {
+
+// Commit and rollback differ only in what they ask of the engine session.
+sword EndTransaction(OCISvcCtx* svc, OCIError* err, void (Session::*end)()) {
   auto* context = Lookup<SvcCtxHandle>(svc);
   ErrorStack* errors = ErrorsOf(err);
   if (context == nullptr || errors == nullptr) return OCI_INVALID_HANDLE;
   return Guarded(*errors, [&] {
     auto connection = ConnectionOf(*context);
     std::lock_guard lock(connection->Mutex());
-    connection->EngineSession().Commit();
+    (connection->EngineSession().*end)();
     return OCI_SUCCESS;
   });
 }
 
+}  // namespace
+
+OCIAPI_EXPORT sword OCITransCommit(OCISvcCtx* svc, OCIError* err, ub4) {
+  OCIEMBEDDED_COUNT_CALL("OCITransCommit");
+  return EndTransaction(svc, err, &Session::Commit);
+}
+
 OCIAPI_EXPORT sword OCITransRollback(OCISvcCtx* svc, OCIError* err, ub4) {
   OCIEMBEDDED_COUNT_CALL("OCITransRollback");
-  auto* context = Lookup<SvcCtxHandle>(svc);
-  ErrorStack* errors = ErrorsOf(err);
-  if (context == nullptr || errors == nullptr) return OCI_INVALID_HANDLE;
-  return Guarded(*errors, [&] {
-    auto connection = ConnectionOf(*context);
-    std::lock_guard lock(connection->Mutex());
-    connection->EngineSession().Rollback();
-    return OCI_SUCCESS;
-  });
+  return EndTransaction(svc, err, &Session::Rollback);
 }
 
 OCIAPI_EXPORT sword OCITransStart(OCISvcCtx* svc, OCIError* err, uword, ub4 flags) {
