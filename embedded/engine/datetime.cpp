@@ -113,16 +113,50 @@ int DaysInMonth(int y, int m) {
   return kDaysIn[m - 1];
 }
 
+namespace {
+
+// Digits at [from, from + count) of `s` as a number; -1 when one is not a digit.
+int FixedDigits(std::string_view s, size_t from, size_t count) {
+  int v = 0;
+  for (size_t i = from; i < from + count; ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// The form FormatStored writes, "YYYY-MM-DD HH:MI:SS", read without sscanf: this runs for every
+// fetched date. Returns the length read (19), or 0 when `s` does not start with that form.
+size_t ReadCanonical(std::string_view s, int& y, int& mo, int& d, int& h, int& mi, int& se) {
+  if (s.size() < 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+    return 0;
+  y = FixedDigits(s, 0, 4);
+  mo = FixedDigits(s, 5, 2);
+  d = FixedDigits(s, 8, 2);
+  h = FixedDigits(s, 11, 2);
+  mi = FixedDigits(s, 14, 2);
+  se = FixedDigits(s, 17, 2);
+  if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || se < 0) return 0;
+  if (s.size() > 19 && s[19] >= '0' && s[19] <= '9') return 0;  // seconds run on: not ours
+  return 19;
+}
+
+}  // namespace
+
 bool ParseStored(std::string_view s, DateTime* out) {
   if (s.size() < 10) return false;
   int y, mo, d, h = 0, mi = 0, se = 0, n = 0;
-  std::string str(s);
-  if (std::sscanf(str.c_str(), "%d-%d-%d%n", &y, &mo, &d, &n) != 3 || n < 8) return false;
-  size_t p = static_cast<size_t>(n);
-  if (p < s.size()) {
-    int n2 = 0;
-    if (std::sscanf(str.c_str() + p, " %d:%d:%d%n", &h, &mi, &se, &n2) != 3) return false;
-    p += static_cast<size_t>(n2);
+  size_t p = ReadCanonical(s, y, mo, d, h, mi, se);
+  if (p == 0) {
+    std::string str(s);
+    if (std::sscanf(str.c_str(), "%d-%d-%d%n", &y, &mo, &d, &n) != 3 || n < 8) return false;
+    p = static_cast<size_t>(n);
+    if (p < s.size()) {
+      int n2 = 0;
+      if (std::sscanf(str.c_str() + p, " %d:%d:%d%n", &h, &mi, &se, &n2) != 3) return false;
+      p += static_cast<size_t>(n2);
+    }
   }
   if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || se > 59 ||
       h < 0 || mi < 0 || se < 0)
@@ -146,7 +180,8 @@ bool ParseStored(std::string_view s, DateTime* out) {
   }
   if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
     int zh = 0, zm = 0;
-    if (std::sscanf(str.c_str() + p + 1, "%d:%d", &zh, &zm) >= 1) {
+    std::string zone(s.substr(p + 1));
+    if (std::sscanf(zone.c_str(), "%d:%d", &zh, &zm) >= 1) {
       v.has_zone = true;
       v.zone_minutes = (s[p] == '-' ? -1 : 1) * (zh * 60 + zm);
     }

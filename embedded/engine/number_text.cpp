@@ -97,9 +97,14 @@ Number Normalize(double d) {
   return n;
 }
 
-namespace {
-double Pow10(int k) { return std::pow(10.0, k); }
-}  // namespace
+double Pow10(int k) {
+  // Positive powers up to 1e22 are exact doubles: a table lookup gives the same value as pow.
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (k >= 0 && k <= 22) return kExact[k];
+  return std::pow(10.0, k);
+}
 
 Number RoundNumber(const Number& n, int scale) {
   if (n.is_int && scale >= 0) return n;

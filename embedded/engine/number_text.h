@@ -24,6 +24,8 @@ bool ParseNumber(std::string_view text, Number* out);
 // Returns `n` rounded half away from zero to `scale` decimals (negative scale rounds left).
 Number RoundNumber(const Number& n, int scale);
 Number TruncNumber(const Number& n, int scale);
+// 10^k, exact (and cheap) for 0 <= k <= 22.
+double Pow10(int k);
 // Normalizes a double that holds an integer value into an integer.
 Number Normalize(double d);
 // TO_CHAR(number, fmt) with 9 0 . , D G $ S MI PR FM EEEE X; '#' fill on overflow.

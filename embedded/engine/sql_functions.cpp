@@ -970,7 +970,7 @@ void FCheckValue(Call& c) {
     }
     if (t.scale != -127) n = RoundNumber(n, t.scale);
     if (t.precision > 0) {
-      double limit = std::pow(10.0, t.precision - (t.scale == -127 ? 0 : t.scale));
+      double limit = Pow10(t.precision - (t.scale == -127 ? 0 : t.scale));
       if (std::fabs(n.AsDouble()) >= limit)
         throw OraError(1438, "value larger than specified precision allowed for this column");
     }
@@ -1015,6 +1015,14 @@ void FCheckValue(Call& c) {
   if (c.Type(0) == SQLITE_TEXT && !t.IsFixedChar() &&
       (t.kind == TypeKind::Long || t.kind == TypeKind::Clob || t.kind == TypeKind::NClob ||
        t.length <= 0)) {
+    sqlite3_result_value(c.c, c.v[0]);
+    return;
+  }
+  if (c.Type(0) == SQLITE_TEXT && !t.IsFixedChar()) {
+    // The common case of a bound text: check its length, keep the value as it is.
+    bool chars = t.char_semantics || t.kind == TypeKind::NVarchar2 || t.kind == TypeKind::NChar;
+    size_t len = chars ? Length(c.Text(0), true) : static_cast<size_t>(sqlite3_value_bytes(c.v[0]));
+    if (len > static_cast<size_t>(t.length)) TooLarge(k, len, t.length);
     sqlite3_result_value(c.c, c.v[0]);
     return;
   }

@@ -29,7 +29,8 @@ Value Convert(sqlite3_stmt* st, int i, const SqlType& t) {
   }
   if (t.IsDatetime() && type == SQLITE_TEXT) {
     DateTime d;
-    std::string s = text();
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    std::string_view s(p, static_cast<size_t>(sqlite3_column_bytes(st, i)));
     if (ParseStored(s, &d)) {
       if (t.IsDate()) return Value::Date(d.date);
       OraTimestamp ts;
@@ -39,7 +40,7 @@ Value Convert(sqlite3_stmt* st, int i, const SqlType& t) {
       ts.zone_minutes = static_cast<int16_t>(d.zone_minutes);
       return Value::Timestamp(ts);
     }
-    return Value::Text(std::move(s));
+    return Value::Text(std::string(s));
   }
   switch (type) {
     case SQLITE_INTEGER:
@@ -63,6 +64,17 @@ Value Convert(sqlite3_stmt* st, int i, const SqlType& t) {
   }
 }
 
+// The input index of each SQL parameter (`?N` is input N-1; anonymous ones go in order).
+std::vector<int> ParameterInputs(sqlite3_stmt* st) {
+  int count = sqlite3_bind_parameter_count(st);
+  std::vector<int> out(static_cast<size_t>(count));
+  for (int i = 1; i <= count; ++i) {
+    const char* name = sqlite3_bind_parameter_name(st, i);
+    out[static_cast<size_t>(i - 1)] = name ? std::atoi(name + 1) - 1 : i - 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 StatementImpl::StatementImpl(SessionImpl& session, std::shared_ptr<const PreparedText> prepared)
@@ -84,28 +96,34 @@ void StatementImpl::Detach() {
   buffered_.clear();
   for (sqlite3_stmt* s : compiled_) sqlite3_finalize(s);
   compiled_.clear();
+  params_.clear();
   sqlite3_finalize(lock_stmt_);
   lock_stmt_ = nullptr;
+  lock_params_.clear();
   session_ = nullptr;
 }
 
 sqlite3_stmt* StatementImpl::Compiled(size_t i) {
-  if (compiled_.size() <= i) compiled_.resize(i + 1, nullptr);
+  if (compiled_.size() <= i) {
+    compiled_.resize(i + 1, nullptr);
+    params_.resize(i + 1);
+  }
   if (!compiled_[i]) {
     const std::string& sql = p_->tr.sql[i];
     int rc = sqlite3_prepare_v3(session_->Connection(), sql.c_str(), static_cast<int>(sql.size()),
                                 SQLITE_PREPARE_PERSISTENT, &compiled_[i], nullptr);
     if (rc != SQLITE_OK) throw session_->DmlError(rc, p_->tr);
+    params_[i] = ParameterInputs(compiled_[i]);
   }
   return compiled_[i];
 }
 
-void StatementImpl::Bind(sqlite3_stmt* st, const std::vector<Value>& inputs, bool copy) {
+void StatementImpl::Bind(sqlite3_stmt* st, const std::vector<int>& params,
+                         const std::vector<Value>& inputs, bool copy) {
   sqlite3_destructor_type how = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
-  int count = sqlite3_bind_parameter_count(st);
+  int count = static_cast<int>(params.size());
   for (int i = 1; i <= count; ++i) {
-    const char* name = sqlite3_bind_parameter_name(st, i);
-    size_t idx = name ? static_cast<size_t>(std::atoi(name + 1) - 1) : static_cast<size_t>(i - 1);
+    size_t idx = static_cast<size_t>(params[static_cast<size_t>(i - 1)]);
     if (idx >= inputs.size()) {
       sqlite3_bind_null(st, i);
       continue;
@@ -169,9 +187,12 @@ void StatementImpl::Execute(const std::vector<Value>& inputs,
   // Inside our own write transaction no other session can change the schema.
   if (sqlite3_get_autocommit(session_->Connection())) p_ = session_->Refresh(p_);
   row_count_ = 0;
-  fetched_rowid_ = -1;
+  if (rowid_fetched_) rowid_ = -1;  // a fetched row's rowid nobody asked for is gone
   const sql::Stmt& s = *p_->parse.stmt;
-  if (p_->translated && compiled_.size() > p_->tr.sql.size()) compiled_.clear();
+  if (p_->translated && compiled_.size() > p_->tr.sql.size()) {
+    compiled_.clear();
+    params_.clear();
+  }
   switch (s.kind) {
     case K::Select:
       ExecuteQuery(inputs);
@@ -197,8 +218,9 @@ void StatementImpl::ReadRow(sqlite3_stmt* st, Row& row, size_t columns) {
   for (size_t i = 0; i < columns; ++i) {
     int col = static_cast<int>(i);
     // Character data straight into the row's buffer: the common case of a fetch loop.
-    if (sqlite3_column_type(st, col) == SQLITE_TEXT && (types[i].IsCharacter() || types[i].kind == TypeKind::Unknown ||
-                                                       types[i].kind == TypeKind::Rowid)) {
+    if (sqlite3_column_type(st, col) == SQLITE_TEXT &&
+        (types[i].IsCharacter() || types[i].kind == TypeKind::Unknown ||
+         types[i].kind == TypeKind::Rowid)) {
       const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
       row[i].SetText(p, static_cast<size_t>(sqlite3_column_bytes(st, col)));
       continue;
@@ -210,7 +232,7 @@ void StatementImpl::ReadRow(sqlite3_stmt* st, Row& row, size_t columns) {
 void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
   sqlite3_stmt* st = Compiled(0);
   sqlite3_reset(st);
-  Bind(st, inputs, true);
+  Bind(st, params_[0], inputs, true);
   const Translation& tr = p_->tr;
   size_t visible = tr.columns.size();
   if (tr.for_update) {
@@ -237,7 +259,7 @@ void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
     sqlite3_reset(st);
     int wait = tr.nowait ? 0 : tr.wait_seconds >= 0 ? tr.wait_seconds * 1000 : -1;
     session_->Locks().Acquire(rows, wait, tr.nowait ? 54 : 30006);
-    if (!rows.empty()) last_rowid_ = EncodeRowid(rows.back().first, rows.back().second);
+    if (!rows.empty()) SetRowId(rows.back().first, rows.back().second, false);
     buffered_ = std::move(result);
     buffered_mode_ = true;
   } else {
@@ -247,9 +269,16 @@ void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
   session_->RegisterCursor(this, true);
 }
 
+void StatementImpl::SetRowId(int64_t object, int64_t rowid, bool fetched) {
+  rowid_object_ = object;
+  rowid_ = rowid;
+  rowid_fetched_ = fetched;
+}
+
 const std::string& StatementImpl::LastRowId() const {
-  if (fetched_rowid_ >= 0 && p_->tr.fetch_rowid_obj) {
-    last_rowid_ = EncodeRowid(p_->tr.fetch_rowid_obj, fetched_rowid_);
+  if (rowid_ >= 0) {
+    last_rowid_ = EncodeRowid(rowid_object_, rowid_);
+    rowid_ = -1;
   }
   return last_rowid_;
 }
@@ -259,7 +288,8 @@ bool StatementImpl::StepRow(Row& row) {
   if (rc == SQLITE_ROW) {
     size_t n = p_->tr.columns.size();
     ReadRow(cursor_, row, n);
-    if (p_->tr.fetch_rowid_obj) fetched_rowid_ = sqlite3_column_int64(cursor_, static_cast<int>(n));
+    if (p_->tr.fetch_rowid_obj)
+      SetRowId(p_->tr.fetch_rowid_obj, sqlite3_column_int64(cursor_, static_cast<int>(n)), true);
     return true;
   }
   OraError err(0, "");
@@ -282,7 +312,7 @@ bool StatementImpl::Fetch(Row& row) {
     row = std::move(buffered_.front());
     buffered_.pop_front();
     if (p_->tr.fetch_rowid_obj && row.size() > p_->tr.columns.size()) {
-      fetched_rowid_ = row.back().AsInteger();
+      SetRowId(p_->tr.fetch_rowid_obj, row.back().AsInteger(), true);
       row.pop_back();
     }
     ++row_count_;
@@ -319,9 +349,10 @@ void StatementImpl::LockTargetRows(const std::vector<Value>& inputs, std::vector
     int rc = sqlite3_prepare_v3(session_->Connection(), tr.lock_sql.c_str(), -1,
                                 SQLITE_PREPARE_PERSISTENT, &lock_stmt_, nullptr);
     if (rc != SQLITE_OK) throw session_->DmlError(rc, tr);
+    lock_params_ = ParameterInputs(lock_stmt_);
   }
   sqlite3_reset(lock_stmt_);
-  Bind(lock_stmt_, inputs, false);
+  Bind(lock_stmt_, lock_params_, inputs, false);
   std::vector<std::pair<int64_t, int64_t>> rows;
   for (;;) {
     int rc = sqlite3_step(lock_stmt_);
@@ -353,8 +384,7 @@ void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
     for (size_t i = 0; i < tr.sql.size(); ++i) {
       sqlite3_stmt* st = Compiled(i);
       sqlite3_reset(st);
-      Bind(st, inputs, false);
-      std::vector<std::vector<Value>> returned;
+      Bind(st, params_[i], inputs, false);
       for (;;) {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) break;
@@ -387,11 +417,10 @@ void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
     throw;
   }
   if (p_->parse.stmt->kind == K::Insert && tr.insert_values && !tr.returning) {
-    if (row_count_) last_rowid_ = EncodeRowid(tr.target_obj, sqlite3_last_insert_rowid(db));
+    if (row_count_) SetRowId(tr.target_obj, sqlite3_last_insert_rowid(db), false);
   } else if (!rowids.empty() && row_count_) {
-    last_rowid_ = EncodeRowid(tr.target_obj, rowids.back());
+    SetRowId(tr.target_obj, rowids.back(), false);
   }
-  fetched_rowid_ = -1;
 }
 
 void StatementImpl::ExecuteBlock(const std::vector<Value>& inputs,

@@ -36,7 +36,9 @@ class StatementImpl : public Statement {
 
  private:
   sqlite3_stmt* Compiled(size_t i);
-  void Bind(sqlite3_stmt* st, const std::vector<Value>& inputs, bool copy);
+  void Bind(sqlite3_stmt* st, const std::vector<int>& params, const std::vector<Value>& inputs,
+            bool copy);
+  void SetRowId(int64_t object, int64_t rowid, bool fetched);
   void ExecuteQuery(const std::vector<Value>& inputs);
   void ExecuteDml(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs);
   void ExecuteOther();
@@ -49,14 +51,19 @@ class StatementImpl : public Statement {
   SessionImpl* session_;
   std::shared_ptr<const PreparedText> p_;
   std::vector<sqlite3_stmt*> compiled_;
+  std::vector<std::vector<int>> params_;  // per compiled statement: input index of each parameter
   sqlite3_stmt* lock_stmt_ = nullptr;
+  std::vector<int> lock_params_;
   sqlite3_stmt* cursor_ = nullptr;  // open query
   std::deque<Row> buffered_;        // materialized rows (FOR UPDATE, before a rollback)
   bool buffered_mode_ = false;
   bool open_ = false;
   uint64_t row_count_ = 0;
+  // The last rowid is encoded on demand: most executes and fetches never ask for it.
   mutable std::string last_rowid_;
-  int64_t fetched_rowid_ = -1;  // encoded on demand: most fetches never ask
+  int64_t rowid_object_ = 0;
+  mutable int64_t rowid_ = -1;  // not yet encoded into last_rowid_; -1 when none pending
+  bool rowid_fetched_ = false;  // the pending rowid is a fetched row's
 };
 
 }  // namespace ociembedded

@@ -591,6 +591,10 @@ class Translator {
   SelectOut BlockSql(const Select& q, Scope& sc, bool positional, std::vector<int64_t>* lock_objs);
   std::string FromItem(const TableRef& t, Scope& sc, std::string* on_extra);
   std::string OrderBy(const Select& q, const Scope& sc, const SelectOut& out, bool compound);
+  // The ORDER BY terms of a block as hidden select items (", key AS o$1…") for a sort outside
+  // the block; `order` receives the ORDER BY clause over them.
+  std::string SortKeys(const Select& q, const Scope& sc, const std::vector<std::string>& item_sql,
+                       const SelectOut& out, bool distinct, std::string& order);
 
   // ---------- DML ----------
   const CatObject& Target(const Stmt& s) {
@@ -1154,15 +1158,21 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
     }
     throw OraError(3001, "unimplemented feature", c->offset);
   }
-  if (!limit.empty() && !q.order_by.empty())
+  // Oracle numbers the rows before it sorts them: the limit goes inside, the sort outside.
+  bool limit_then_sort = !limit.empty() && !q.order_by.empty();
+  if (limit_then_sort && q.for_update.present)
     throw OraError(3001, "unimplemented feature", q.order_by[0].expr->offset);
   // Select list.
   std::string list;
   bool any_aggregate = false;
   size_t col_no = 0;
+  std::vector<std::string> item_sql, item_alias;
   auto add = [&](const std::string& name, const TExpr& v) {
     ++col_no;
     std::string alias = positional ? "c" + std::to_string(col_no) : name;
+    item_sql.push_back(v.sql);
+    item_alias.push_back(alias);
+    if (limit_then_sort) alias = "r$" + std::to_string(col_no);  // unique inside
     list += (list.empty() ? "" : ", ") + v.sql + " AS " + QuoteIdent(alias);
     out.names.push_back(name);
     out.types.push_back(v.type);
@@ -1202,6 +1212,7 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
   if (fetch_rowid_ && !q.for_update.present && lock_objs && sc.sources.size() == 1 &&
       sc.sources[0].is_table && !b.distinct && b.group_by.empty() && !any_aggregate && !b.having) {
     list += ", " + QuoteIdent(sc.sources[0].sql_alias) + ".rowid";
+    if (limit_then_sort) list += " AS \"r$rowid\"";
     lock_objs->push_back(sc.sources[0].obj);
     out.names.push_back("ROWID");
     out.types.push_back(SqlType::Of(TypeKind::Number));
@@ -1232,6 +1243,8 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
       out.nullable.push_back(true);
     }
   }
+  std::string outer_order;
+  if (limit_then_sort) list += SortKeys(q, sc, item_sql, out, b.distinct, outer_order);
   std::string sql =
       std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + list + " FROM " + from;
   std::string where;
@@ -1248,10 +1261,53 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
     sql += " GROUP BY " + g;
   }
   if (b.having) sql += " HAVING " + Cond(*b.having, sc).sql;
-  if (!q.order_by.empty()) sql += OrderBy(q, sc, out, false);
+  if (!q.order_by.empty() && !limit_then_sort) sql += OrderBy(q, sc, out, false);
   if (!limit.empty()) sql += " LIMIT max(0, " + limit + ")";
+  if (limit_then_sort) {
+    // OFFSET keeps SQLite from choosing the inner scan order to suit the outer sort.
+    sql += " OFFSET 0";
+    std::string outer;
+    for (size_t i = 0; i < item_alias.size(); ++i)
+      outer += (outer.empty() ? "" : ", ") + QuoteIdent("r$" + std::to_string(i + 1)) + " AS " +
+               QuoteIdent(item_alias[i]);
+    if (out.names.size() > item_alias.size()) outer += ", \"r$rowid\"";
+    sql = "SELECT " + outer + " FROM (" + sql + ")" + outer_order;
+  }
   out.sql = sql;
   return out;
+}
+
+std::string Translator::SortKeys(const Select& q, const Scope& sc,
+                                 const std::vector<std::string>& item_sql, const SelectOut& out,
+                                 bool distinct, std::string& order) {
+  std::string keys;
+  for (size_t k = 0; k < q.order_by.size(); ++k) {
+    const auto& o = q.order_by[k];
+    const Expr& e = *o.expr;
+    std::string key;
+    if (e.kind == K::Number) {
+      long v = std::strtol(e.text.c_str(), nullptr, 10);
+      if (v < 1 || static_cast<size_t>(v) > item_sql.size())
+        throw OraError(1785, "ORDER BY item must be the number of a SELECT-list expression",
+                       e.offset);
+      key = item_sql[static_cast<size_t>(v - 1)];
+    } else if (e.kind == K::Name && e.parts.size() == 1 &&
+               std::find(out.names.begin(), out.names.begin() + item_sql.size(), e.parts[0]) !=
+                   out.names.begin() + item_sql.size()) {
+      auto at = std::find(out.names.begin(), out.names.end(), e.parts[0]) - out.names.begin();
+      key = item_sql[static_cast<size_t>(at)];
+    } else {
+      key = Value(e, sc).sql;
+      if (distinct && std::find(item_sql.begin(), item_sql.end(), key) == item_sql.end())
+        throw OraError(1791, "not a SELECTed expression", e.offset);
+    }
+    std::string name = QuoteIdent("o$" + std::to_string(k + 1));
+    keys += ", " + key + " AS " + name;
+    bool nulls_first = o.nulls == 1 || (o.nulls == 0 && o.desc);
+    order += (order.empty() ? " ORDER BY " : ", ") + name + (o.desc ? " DESC" : " ASC") +
+             (nulls_first ? " NULLS FIRST" : " NULLS LAST");
+  }
+  return keys;
 }
 
 std::string Translator::OrderBy(const Select& q, const Scope& sc, const SelectOut& out,

@@ -1,6 +1,7 @@
 #include "embedded/oci/connection.h"
 
 #include "embedded/engine/session_impl.h"
+#include "embedded/oci/date_format.h"
 
 namespace ociembedded::oci {
 
@@ -8,6 +9,7 @@ Connection::Connection(std::shared_ptr<Server> server, std::unique_ptr<Session> 
     : server_(std::move(server)), session_(std::move(session)) {
   live_session_ = session_.get();
   session_id_ = session_->Id();
+  impl_ = dynamic_cast<SessionImpl*>(session_.get());
 }
 
 Connection::~Connection() { Close(); }
@@ -24,6 +26,7 @@ void Connection::Close() {
   users.swap(users_);
   for (ConnectionUser* u : users) u->ConnectionClosing();
   live_session_ = nullptr;
+  impl_ = nullptr;
   session_.reset();
 }
 
@@ -43,6 +46,14 @@ void Connection::AddUser(ConnectionUser* user) {
 void Connection::RemoveUser(ConnectionUser* user) {
   std::lock_guard lock(mutex_);
   users_.erase(user);
+}
+
+void Connection::RefreshConversion(ConversionContext& ctx) {
+  if (impl_)
+    ctx.date_format = impl_->Context().nls_date_format;
+  else
+    ctx.date_format = kDefaultDateFormat;
+  ctx.today = Today();
 }
 
 ConversionContext Connection::Conversion() {

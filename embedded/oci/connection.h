@@ -14,6 +14,10 @@
 #include "embedded/engine/session.h"
 #include "embedded/oci/external_value.h"
 
+namespace ociembedded {
+class SessionImpl;
+}
+
 namespace ociembedded::oci {
 
 // Something holding engine objects of a connection (a statement handle).
@@ -47,11 +51,14 @@ class Connection {
   void RemoveUser(ConnectionUser* user);
 
   ConversionContext Conversion();
+  // Brings `ctx` up to date in place (no allocation when nothing changed).
+  void RefreshConversion(ConversionContext& ctx);
 
  private:
   std::recursive_mutex mutex_;
   std::shared_ptr<Server> server_;  // outlives the session
   std::unique_ptr<Session> session_;
+  SessionImpl* impl_ = nullptr;  // session_ as the engine's own class, when it is one
   std::atomic<Session*> live_session_{nullptr};
   uint64_t session_id_ = 0;
   std::set<ConnectionUser*> users_;

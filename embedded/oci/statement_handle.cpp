@@ -36,14 +36,18 @@ StmtHandle::~StmtHandle() {
 
 void StmtHandle::ConnectionClosing() {
   // Called by the connection under its mutex, before the engine session goes away.
+  TakeRowIdFromEngine();
+  resolved_valid_ = false;
   engine_.reset();
   cursor_open_ = false;
   connection_.reset();
 }
 
 void StmtHandle::DropEngine() {
+  resolved_valid_ = false;
   if (!connection_) return;
   std::lock_guard lock(connection_->Mutex());
+  TakeRowIdFromEngine();
   engine_.reset();
   connection_->RemoveUser(this);
   connection_.reset();
@@ -73,13 +77,29 @@ void StmtHandle::ForgetBindsAndResults() {
   registry.FreeChildren(this, OCI_DTYPE_PARAM);
   binds_by_name_.clear();
   binds_by_position_.clear();
+  resolved_valid_ = false;
+  inputs_.clear();
   defines_.clear();
   params_.clear();
   described_ = cursor_open_ = false;
   row_count_ = 0;
   rows_fetched_ = 0;
   last_rowid_.clear();
+  rowid_in_engine_ = false;
   parse_error_offset_ = 0;
+}
+
+void StmtHandle::TakeRowIdFromEngine() {
+  if (rowid_in_engine_ && engine_) last_rowid_ = engine_->LastRowId();
+  rowid_in_engine_ = false;
+}
+
+const std::string& StmtHandle::LastRowId() const {
+  if (rowid_in_engine_ && engine_) {
+    last_rowid_ = engine_->LastRowId();
+    rowid_in_engine_ = false;
+  }
+  return last_rowid_;
 }
 
 void StmtHandle::Prepare(std::string sql) {
@@ -102,6 +122,7 @@ void StmtHandle::PrepareOn(const std::shared_ptr<Connection>& connection) {
   connection_ = connection;
   connection_->AddUser(this);
   described_ = false;
+  resolved_valid_ = false;
 }
 
 BindHandle* StmtHandle::BindByName(BindHandle* reuse, const std::string& name) {
@@ -109,6 +130,7 @@ BindHandle* StmtHandle::BindByName(BindHandle* reuse, const std::string& name) {
   bool found = std::any_of(placeholders_.begin(), placeholders_.end(),
                            [&](const PlaceholderRef& p) { return p.name == key; });
   if (!found || key.empty()) IllegalName();
+  resolved_valid_ = false;
   BindHandle*& slot = binds_by_name_[key];
   if (reuse == nullptr || reuse->Parent() != this) reuse = slot;
   if (reuse == nullptr)
@@ -121,6 +143,7 @@ BindHandle* StmtHandle::BindByName(BindHandle* reuse, const std::string& name) {
 
 BindHandle* StmtHandle::BindByPosition(BindHandle* reuse, ub4 position) {
   if (position == 0 || position > placeholders_.size()) IllegalName();
+  resolved_valid_ = false;
   BindHandle*& slot = binds_by_position_[position];
   if (reuse == nullptr || reuse->Parent() != this) reuse = slot;
   if (reuse == nullptr)
@@ -162,9 +185,11 @@ ParamDescriptor* StmtHandle::Param(ub4 position) {
   return slot;
 }
 
-std::vector<BindHandle*> StmtHandle::ResolveBinds() const {
+const std::vector<BindHandle*>& StmtHandle::ResolveBinds() {
+  if (resolved_valid_) return resolved_;
   const auto& wanted = engine_->Placeholders();
-  std::vector<BindHandle*> out(wanted.size(), nullptr);
+  std::vector<BindHandle*>& out = resolved_;
+  out.assign(wanted.size(), nullptr);
   for (size_t i = 0; i < wanted.size(); ++i) {
     auto by_name = binds_by_name_.find(wanted[i].name);
     if (by_name != binds_by_name_.end()) {
@@ -175,14 +200,15 @@ std::vector<BindHandle*> StmtHandle::ResolveBinds() const {
     }
     if (out[i] == nullptr) throw OraError(1008, "not all variables bound");
   }
+  resolved_valid_ = true;
   return out;
 }
 
-std::vector<Value> StmtHandle::GatherInputs(const std::vector<BindHandle*>& binds, ub4 element,
-                                            const ConversionContext& ctx) const {
+const std::vector<Value>& StmtHandle::GatherInputs(const std::vector<BindHandle*>& binds,
+                                                   ub4 element, const ConversionContext& ctx) {
   const auto& wanted = engine_->Placeholders();
-  std::vector<Value> inputs;
-  inputs.reserve(binds.size());
+  std::vector<Value>& inputs = inputs_;
+  inputs.clear();
   for (size_t i = 0; i < binds.size(); ++i) {
     const BindHandle& b = *binds[i];
     const sb2* ind = b.IndicatorAt(element);
@@ -265,7 +291,8 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
   if (sql_.empty()) throw OraError(24337, "statement handle not prepared");
   PrepareOn(connection);
   Diagnostics::Instance().LogStatement(sql_);
-  ConversionContext ctx = connection->Conversion();
+  connection->RefreshConversion(conversion_);
+  const ConversionContext& ctx = conversion_;
   rows_fetched_ = 0;
   if (IsQuery()) {
     described_ = true;
@@ -275,6 +302,7 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
     cursor_open_ = true;
     row_count_ = 0;
     last_rowid_.clear();
+    rowid_in_engine_ = false;
     return iters > 0 ? Fetch(iters, OCI_FETCH_NEXT, errors) : OCI_SUCCESS;
   }
   if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
@@ -290,7 +318,7 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
     outputs.clear();
     engine_->Execute(GatherInputs(binds, element, ctx), has_outputs ? &outputs : nullptr);
     row_count_ += engine_->RowCount();
-    last_rowid_ = engine_->LastRowId();
+    rowid_in_engine_ = true;
     if (has_outputs) truncated |= WriteOutputs(binds, outputs, element, ctx);
   }
   if (mode & OCI_COMMIT_ON_SUCCESS) connection->EngineSession().Commit();
@@ -347,7 +375,8 @@ sword StmtHandle::Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors) {
   if (orientation != OCI_FETCH_NEXT && orientation != 0 && orientation != OCI_FETCH_CURRENT)
     throw OraError(3001, "unimplemented feature");
   rows_fetched_ = 0;
-  ConversionContext ctx = connection_->Conversion();
+  connection_->RefreshConversion(conversion_);
+  const ConversionContext& ctx = conversion_;
   bool truncated = false;
   Row row;
   while (cursor_open_ && rows_fetched_ < nrows) {
@@ -358,7 +387,7 @@ sword StmtHandle::Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors) {
     truncated |= WriteRow(row, rows_fetched_, ctx);
     ++rows_fetched_;
     ++row_count_;
-    last_rowid_ = engine_->LastRowId();
+    rowid_in_engine_ = true;
   }
   if (rows_fetched_ < nrows) {
     errors.Set(1403, "no data found");

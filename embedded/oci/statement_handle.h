@@ -59,7 +59,7 @@ class StmtHandle : public Handle, public ConnectionUser {
 
   ub4 RowCount() const { return static_cast<ub4>(row_count_); }
   ub4 RowsFetched() const { return rows_fetched_; }
-  const std::string& LastRowId() const { return last_rowid_; }
+  const std::string& LastRowId() const;
   int ParseErrorOffset() const { return parse_error_offset_; }
   void SetParseErrorOffset(int offset) { parse_error_offset_ = offset; }
 
@@ -74,9 +74,10 @@ class StmtHandle : public Handle, public ConnectionUser {
   void Reset();
   void ForgetBindsAndResults();
   bool IsQuery() const;
-  std::vector<BindHandle*> ResolveBinds() const;
-  std::vector<Value> GatherInputs(const std::vector<BindHandle*>& binds, ub4 element,
-                                  const ConversionContext& ctx) const;
+  const std::vector<BindHandle*>& ResolveBinds();
+  const std::vector<Value>& GatherInputs(const std::vector<BindHandle*>& binds, ub4 element,
+                                         const ConversionContext& ctx);
+  void TakeRowIdFromEngine();
   bool WriteOutputs(const std::vector<BindHandle*>& binds,
                     const std::vector<std::vector<Value>>& outputs, ub4 element,
                     const ConversionContext& ctx);
@@ -90,13 +91,19 @@ class StmtHandle : public Handle, public ConnectionUser {
   std::unique_ptr<Statement> engine_;
   std::map<std::string, BindHandle*> binds_by_name_;
   std::map<ub4, BindHandle*> binds_by_position_;
+  // Kept between executes: re-resolved only when a bind or the engine statement changes.
+  std::vector<BindHandle*> resolved_;
+  bool resolved_valid_ = false;
+  std::vector<Value> inputs_;
+  ConversionContext conversion_;
   std::map<ub4, DefineHandle*> defines_;
   std::map<ub4, ParamDescriptor*> params_;
   bool described_ = false;
   bool cursor_open_ = false;
   uint64_t row_count_ = 0;
   ub4 rows_fetched_ = 0;
-  std::string last_rowid_;
+  mutable std::string last_rowid_;
+  mutable bool rowid_in_engine_ = false;  // last_rowid_ is still the engine's to encode
   int parse_error_offset_ = 0;
 };
 

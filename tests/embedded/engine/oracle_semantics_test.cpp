@@ -150,6 +150,21 @@ TEST_F(DataTest, RownumLimitsBeforeOrdering) {
   EXPECT_EQ(Column("select name from (select name from emp order by id desc) where rownum = 1"),
             std::vector<std::string>{"Cid"});
   EXPECT_EQ(Column("select rownum from emp order by 1"), (std::vector<std::string>{"1", "2", "3"}));
+
+  // In the same block the limit takes the first rows found (Ann, Bob) and only those are sorted.
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Column("select name from emp where rownum <= 2 order by name desc"), (V{"Bob", "Ann"}));
+  EXPECT_EQ(Column("select name from emp where rownum <= 2 order by sal desc nulls last"),
+            (V{"Ann", "Bob"}));
+  EXPECT_EQ(Column("select id from emp where rownum < 3 and id > 0 order by 1 desc"),
+            (V{"2", "1"}));
+  EXPECT_EQ(Column("select e.* from emp e where rownum = 1 order by e.name"), (V{"1"}));
+  EXPECT_EQ(Column("select name from emp where rownum <= 0 order by name"), V{});
+  auto numbered = Query("select rownum, name n from emp where rownum <= 2 order by n desc");
+  ASSERT_EQ(numbered.size(), 2u);
+  EXPECT_EQ(numbered[0][0].AsInteger(), 2);
+  EXPECT_EQ(numbered[0][1].AsBytes(), "Bob");
+  EXPECT_EQ(Error("select distinct name from emp where rownum <= 2 order by sal").Code(), 1791);
 }
 
 TEST_F(DataTest, SetOperatorsAndSubqueries) {

@@ -177,6 +177,45 @@ TEST_F(Statements, ReturningIntoAndRowidRoundTrip) {
   Oci().OCIDescriptorFree(desc, OCI_DTYPE_ROWID);
 }
 
+TEST_F(Statements, ReExecutionSeesRebindsAndReportsItsOwnRowid) {
+  OCIStmt* ins = s->Prepare("insert into t (id, name) values (:id, :n)");
+  int id = 1;
+  char first[8] = "first", second[8] = "second";
+  OCIBind *bi = nullptr, *bn = nullptr;
+  Oci().OCIBindByName(ins, &bi, s->err, T(":id"), -1, &id, sizeof id, SQLT_INT, nullptr, nullptr,
+                      nullptr, 0, nullptr, OCI_DEFAULT);
+  Oci().OCIBindByName(ins, &bn, s->err, T(":n"), -1, first, sizeof first, SQLT_STR, nullptr,
+                      nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+  OCIRowid* desc = nullptr;
+  ASSERT_EQ(Oci().OCIDescriptorAlloc(s->env, reinterpret_cast<void**>(&desc), OCI_DTYPE_ROWID, 0,
+                                     nullptr),
+            OCI_SUCCESS);
+  const auto* layout = reinterpret_cast<const OCIRowidLayout*>(desc);
+  std::vector<ub2> rows;
+  for (int i = 1; i <= 3; ++i) {
+    id = i;
+    if (i == 2)  // the same name bound again, to another buffer
+      Oci().OCIBindByName(ins, &bn, s->err, T(":n"), -1, second, sizeof second, SQLT_STR, nullptr,
+                          nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    if (i == 3)  // and by position, which a name bound earlier still overrides
+      Oci().OCIBindByPos(ins, &bi, s->err, 1, &id, sizeof id, SQLT_INT, nullptr, nullptr, nullptr,
+                         0, nullptr, OCI_DEFAULT);
+    ASSERT_EQ(Oci().OCIStmtExecute(s->svc, ins, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS)
+        << s->ErrorText();
+    ASSERT_EQ(Oci().OCIAttrGet(ins, OCI_HTYPE_STMT, desc, nullptr, OCI_ATTR_ROWID, s->err),
+              OCI_SUCCESS)
+        << s->ErrorText();
+    rows.push_back(layout->row_number);
+  }
+  EXPECT_EQ(s->Scalar("select name from t where id = 1"), "first");
+  EXPECT_EQ(s->Scalar("select name from t where id = 2"), "second");
+  EXPECT_EQ(s->Scalar("select name from t where id = 3"), "second");
+  EXPECT_NE(rows[0], rows[1]);
+  EXPECT_NE(rows[1], rows[2]);
+  Oci().OCIDescriptorFree(desc, OCI_DTYPE_ROWID);
+}
+
 TEST_F(Statements, BindErrors) {
   OCIStmt* ins = s->Prepare("insert into t (id, name) values (:id, :name)");
   int id = 1;
