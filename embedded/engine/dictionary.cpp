@@ -180,6 +180,7 @@ void CreateCatalogTables(sqlite3* db) {
   Exec(
       db,
       "CREATE TABLE ora$meta(key TEXT PRIMARY KEY, value);"
+      "CREATE TABLE ora$rowid_hwm(obj INTEGER PRIMARY KEY, hwm INTEGER);"
       "CREATE TABLE ora$users(name TEXT PRIMARY KEY, user_id INTEGER, salt TEXT, hash TEXT, "
       "  external INTEGER DEFAULT 0, status TEXT DEFAULT 'OPEN', expiry TEXT, grace_days INTEGER "
       "DEFAULT 7, "

@@ -102,6 +102,7 @@ void SessionImpl::ExecuteDdl(const sql::Stmt& s) {
   try {
     DdlBody(s);
     BumpVersion();
+    rowids_->Persist();
     Exec(conn_, "COMMIT");
   } catch (...) {
     sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -188,7 +189,7 @@ void SessionImpl::CreateTable(const sql::Stmt& s) {
   if (cols.size() > 1000)
     throw OraError(1792, "maximum number of columns in a table or view is 1000");
   std::string ddl = "CREATE TABLE " + SqliteName(owner, s.name) +
-                    "(\"ORA$RID\" INTEGER PRIMARY KEY AUTOINCREMENT";
+                    "(\"ORA$RID\" INTEGER PRIMARY KEY";
   for (const CatColumn& c : cols) ddl += ", " + QuoteIdent(c.name) + " " + StorageType(c.type);
   ddl += ")";
   Exec(conn_, ddl);
@@ -235,8 +236,9 @@ void SessionImpl::CreateTable(const sql::Stmt& s) {
   if (s.query) {
     std::string names;
     for (const CatColumn& c : cols) names += (names.empty() ? "" : ", ") + QuoteIdent(c.name);
-    Exec(conn_, "INSERT INTO " + SqliteName(owner, s.name) + "(" + names + ") SELECT * FROM (" +
-                    query.sql[0] + ")");
+    Exec(conn_, "INSERT INTO " + SqliteName(owner, s.name) + "(\"ORA$RID\", " + names +
+                    ") SELECT ora_next_rowid(" + std::to_string(table.id) + ", " +
+                    QuoteText(owner + "." + s.name) + "), * FROM (" + query.sql[0] + ")");
   }
 }
 

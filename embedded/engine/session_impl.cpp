@@ -48,6 +48,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
   conn_ = db_->Connect();
   try {
     RegisterSqlFunctions(conn_, &ctx_);
+    rowids_ = std::make_unique<RowidAllocator>(conn_);
     CreateDictionaryViews(conn_);
     Database* raw = db_.get();
     ctx_.next_value = [this, raw](int64_t obj) {
@@ -68,6 +69,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
   } catch (...) {
     sqlite3_finalize(version_stmt_);
     locks_.reset();
+    rowids_.reset();
     sqlite3_close(conn_);
     throw;
   }
@@ -91,6 +93,7 @@ SessionImpl::~SessionImpl() {
   }
   RowLocks::RegisterLive(id_, false);
   locks_.reset();
+  rowids_.reset();
   sqlite3_finalize(version_stmt_);
   sqlite3_close_v2(conn_);
 }
@@ -222,6 +225,7 @@ void SessionImpl::EndTransaction(bool commit) {
   CheckAlive();
   if (!sqlite3_get_autocommit(conn_)) {
     if (!commit) MaterializeCursors();
+    if (commit) rowids_->Persist();
     int rc = sqlite3_exec(conn_, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       OraError e = ErrorFromSqlite(conn_, rc);

@@ -17,6 +17,7 @@
 #include "embedded/engine/catalog.h"
 #include "embedded/engine/database.h"
 #include "embedded/engine/row_locks.h"
+#include "embedded/engine/rowid_allocator.h"
 #include "embedded/engine/session.h"
 #include "embedded/engine/session_context.h"
 #include "embedded/engine/statement.h"
@@ -117,6 +118,7 @@ class SessionImpl : public Session {
   uint64_t id_;
   SessionContext ctx_;
   std::unique_ptr<RowLocks> locks_;
+  std::unique_ptr<RowidAllocator> rowids_;
   std::shared_ptr<const Catalog> catalog_;
   sqlite3_stmt* version_stmt_ = nullptr;
   std::map<std::string, std::shared_ptr<const PreparedText>> cache_;

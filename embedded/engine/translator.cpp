@@ -597,6 +597,12 @@ class Translator {
                        const SelectOut& out, bool distinct, std::string& order);
 
   // ---------- DML ----------
+  // New rows get their rowid from the session so that deleted rowids are never handed out again.
+  static std::string NextRowid(const CatObject& o) {
+    return "ora_next_rowid(" + std::to_string(o.id) + ", " + QuoteText(o.owner + "." + o.name) +
+           ")";
+  }
+
   const CatObject& Target(const Stmt& s) {
     const CatObject& o = Resolve(s.schema, s.name, s.name_offset);
     if (o.type != "TABLE") {
@@ -1381,7 +1387,7 @@ void Translator::Insert(const Stmt& s, Translation& t) {
     }
     defaults += ", " + Checked(v, o, *c, false);
   }
-  std::string sql = "INSERT INTO " + o.sqlite_name + "(" + names + ") ";
+  std::string sql = "INSERT INTO " + o.sqlite_name + "(\"ORA$RID\", " + names + ") ";
   if (!s.values.empty()) {
     const auto& row = s.values[0];
     if (row.size() < cols.size()) throw OraError(947, "not enough values", s.offset);
@@ -1401,7 +1407,7 @@ void Translator::Insert(const Stmt& s, Translation& t) {
       TExpr v = Value(*row[i], sc);
       vals += (i ? ", " : "") + Checked(Stored(v, *cols[i]), o, *cols[i], false);
     }
-    sql += "VALUES (" + vals + defaults + ")";
+    sql += "VALUES (" + NextRowid(o) + ", " + vals + defaults + ")";
     t.insert_values = true;
   } else {
     Scope sc;
@@ -1417,7 +1423,8 @@ void Translator::Insert(const Stmt& s, Translation& t) {
       v.type = q.types[i];
       vals += (i ? ", " : "") + Checked(Stored(v, *cols[i]), o, *cols[i], false);
     }
-    sql += "SELECT " + vals + defaults + " FROM (" + q.sql + ") AS q$ WHERE true";
+    sql += "SELECT " + NextRowid(o) + ", " + vals + defaults + " FROM (" + q.sql +
+           ") AS q$ WHERE true";
   }
   Returning(s, o, t, sql);
   t.sql.push_back(sql);
@@ -1543,8 +1550,8 @@ void Translator::Merge(const Stmt& s, Translation& t) {
       }
       std::string where = "NOT EXISTS (SELECT 1 FROM " + o.sqlite_name + " AS s0 WHERE " + on + ")";
       if (c.insert_where) where += " AND " + Cond(*c.insert_where, ssc).sql;
-      t.sql.push_back("INSERT INTO " + o.sqlite_name + "(" + names + ") SELECT " + vals + " FROM " +
-                      src + " WHERE " + where);
+      t.sql.push_back("INSERT INTO " + o.sqlite_name + "(\"ORA$RID\", " + names + ") SELECT " +
+                      NextRowid(o) + ", " + vals + " FROM " + src + " WHERE " + where);
     }
   }
 }
