@@ -229,6 +229,15 @@ void StatementImpl::ReadRow(sqlite3_stmt* st, Row& row, size_t columns) {
   }
 }
 
+bool StatementImpl::StepDml(sqlite3_stmt* st, const Translation& tr) {
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  OraError e = session_->DmlError(rc, tr);
+  sqlite3_reset(st);
+  throw e;
+}
+
 void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
   sqlite3_stmt* st = Compiled(0);
   sqlite3_reset(st);
@@ -239,14 +248,7 @@ void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
     // Lock every row before the first fetch, as Oracle does, and keep the rows.
     std::vector<std::pair<int64_t, int64_t>> rows;
     std::deque<Row> result;
-    for (;;) {
-      int rc = sqlite3_step(st);
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) {
-        OraError e = session_->DmlError(rc, tr);
-        sqlite3_reset(st);
-        throw e;
-      }
+    while (StepDml(st, tr)) {
       Row r;
       ReadRow(st, r, visible);
       for (size_t k = 0; k < tr.lock_objects.size(); ++k) {
@@ -354,14 +356,7 @@ void StatementImpl::LockTargetRows(const std::vector<Value>& inputs, std::vector
   sqlite3_reset(lock_stmt_);
   Bind(lock_stmt_, lock_params_, inputs, false);
   std::vector<std::pair<int64_t, int64_t>> rows;
-  for (;;) {
-    int rc = sqlite3_step(lock_stmt_);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) {
-      OraError e = session_->DmlError(rc, tr);
-      sqlite3_reset(lock_stmt_);
-      throw e;
-    }
+  while (StepDml(lock_stmt_, tr)) {
     int64_t rid = sqlite3_column_int64(lock_stmt_, 0);
     rows.emplace_back(tr.target_obj, rid);
     rowids->push_back(rid);
@@ -385,14 +380,7 @@ void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
       sqlite3_stmt* st = Compiled(i);
       sqlite3_reset(st);
       Bind(st, params_[i], inputs, false);
-      for (;;) {
-        int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) {
-          OraError e = session_->DmlError(rc, tr);
-          sqlite3_reset(st);
-          throw e;
-        }
+      while (StepDml(st, tr)) {
         // RETURNING rowid, expr…
         int64_t rid = sqlite3_column_int64(st, 0);
         rowids.push_back(rid);

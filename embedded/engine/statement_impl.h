@@ -44,6 +44,9 @@ class StatementImpl : public Statement {
   void ExecuteOther();
   void ExecuteBlock(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs);
   void LockTargetRows(const std::vector<Value>& inputs, std::vector<int64_t>* rowids);
+  // Steps `st` of a DML translation: true for a row, false when done; a failure resets `st` and
+  // raises the Oracle error.
+  bool StepDml(sqlite3_stmt* st, const Translation& tr);
   bool StepRow(Row& row);
   void ReadRow(sqlite3_stmt* st, Row& row, size_t columns);
   void Reset();
