@@ -25,6 +25,10 @@ class Session {
   // error, ORA-00942 and the like for unknown objects.
   virtual std::unique_ptr<Statement> Prepare(std::string_view sql) = 0;
 
+  // Hands over the REF CURSOR a block opened (Value::Kind::Cursor): an executed query whose
+  // Columns() and Fetch() work without Prepare. Each id can be taken once; ORA-01001 otherwise.
+  virtual std::unique_ptr<Statement> TakeCursor(int64_t cursor_id) = 0;
+
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   // Cancels a long-running call of this session from another thread (OCIBreak).

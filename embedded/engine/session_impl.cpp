@@ -185,6 +185,10 @@ std::shared_ptr<const PreparedText> SessionImpl::Refresh(
   return Compile(p->text);
 }
 
+std::unique_ptr<Statement> SessionImpl::TakeCursor(int64_t) {
+  throw OraError(1001, "invalid cursor");
+}
+
 std::unique_ptr<Statement> SessionImpl::Prepare(std::string_view sql) {
   CheckAlive();
   if (auto log = Config().statement_log) log(id_, std::string(sql));

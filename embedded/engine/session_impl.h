@@ -50,6 +50,7 @@ class SessionImpl : public Session {
   const std::string& UserName() const override { return ctx_.user; }
   uint64_t Id() const override { return id_; }
   std::unique_ptr<Statement> Prepare(std::string_view sql) override;
+  std::unique_ptr<Statement> TakeCursor(int64_t cursor_id) override;
   void Commit() override;
   void Rollback() override;
   void Break() override;

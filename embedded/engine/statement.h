@@ -40,6 +40,11 @@ class Statement {
   // Throws OraError; a failed DML statement leaves no partial effect.
   virtual void Execute(const std::vector<Value>& inputs,
                        std::vector<std::vector<Value>>* outputs = nullptr) = 0;
+  // Binds a PL/SQL index-by table to placeholder `index` of a block for the following Executes:
+  // `elements` are its entries 1..n, `max_elements` the most the client can receive back. After
+  // Execute, outputs[index] holds every entry of the table (at most max_elements, else ORA-06513).
+  // Statements that are not blocks throw ORA-06550.
+  virtual void BindTable(size_t index, std::vector<Value> elements, size_t max_elements) = 0;
   // Next row of the open cursor into `row` (one Value per column); false at the end.
   virtual bool Fetch(Row& row) = 0;
   // Closes the open cursor (also done by the next Execute).

@@ -163,6 +163,7 @@ void StatementImpl::Bind(sqlite3_stmt* st, const std::vector<int>& params,
         break;
       }
       case Value::Kind::Lob:
+      case Value::Kind::Cursor:
         throw OraError(3001, "unimplemented feature");
     }
   }
@@ -178,6 +179,10 @@ void StatementImpl::Reset() {
 }
 
 void StatementImpl::CloseCursor() { Reset(); }
+
+void StatementImpl::BindTable(size_t, std::vector<Value>, size_t) {
+  throw OraError(3001, "unimplemented feature");
+}
 
 void StatementImpl::Execute(const std::vector<Value>& inputs,
                             std::vector<std::vector<Value>>* outputs) {

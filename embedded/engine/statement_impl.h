@@ -24,6 +24,7 @@ class StatementImpl : public Statement {
   const std::vector<Placeholder>& Placeholders() const override { return p_->placeholders; }
   const std::vector<ColumnInfo>& Columns() const override { return p_->tr.columns; }
   void Execute(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs) override;
+  void BindTable(size_t index, std::vector<Value> elements, size_t max_elements) override;
   bool Fetch(Row& row) override;
   void CloseCursor() override;
   uint64_t RowCount() const override { return row_count_; }

@@ -36,6 +36,7 @@ class Value {
     Date,
     Timestamp,
     Lob,        // a LOB locator id owned by the session (arrives with LOB support)
+    Cursor,     // a REF CURSOR opened by a block (OPEN :c FOR …), an id owned by the session
   };
 
   Value() = default;
@@ -54,10 +55,11 @@ class Value {
   static Value Date(const OraDate& v) { Value x(Kind::Date); x.ts_.date = v; return x; }
   static Value Timestamp(const OraTimestamp& v) { Value x(Kind::Timestamp); x.ts_ = v; return x; }
   static Value Lob(int64_t locator_id) { Value x(Kind::Lob); x.i_ = locator_id; return x; }
+  static Value Cursor(int64_t cursor_id) { Value x(Kind::Cursor); x.i_ = cursor_id; return x; }
 
   Kind kind() const { return kind_; }
   bool IsNull() const { return kind_ == Kind::Null; }
-  int64_t AsInteger() const { return i_; }       // Kind::Integer, Kind::Lob
+  int64_t AsInteger() const { return i_; }       // Kind::Integer, Kind::Lob, Kind::Cursor
   double AsReal() const { return d_; }           // Kind::Real
   const std::string& AsBytes() const { return s_; }  // Kind::Text, Kind::Raw
   const OraDate& AsDate() const { return ts_.date; }       // Kind::Date, Kind::Timestamp

@@ -60,6 +60,8 @@ const char* KindName(const Value& v) {
       return "TIMESTAMP";
     case Value::Kind::Lob:
       return "LOB";
+    case Value::Kind::Cursor:
+      return "CURSOR";
     case Value::Kind::Null:
       break;
   }
@@ -382,6 +384,7 @@ std::string ValueToText(const Value& value, const ConversionContext& ctx) {
       return FormatDate(ts.date, "DD-MON-RR HH.MI.SS") + frac + (ts.date.hour < 12 ? "AM" : "PM");
     }
     case Value::Kind::Lob:
+    case Value::Kind::Cursor:
       break;
   }
   Inconsistent("CHAR", KindName(value));
