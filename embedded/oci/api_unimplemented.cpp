@@ -190,16 +190,6 @@ OCIAPI_EXPORT sword OCILobWrite(OCISvcCtx*, OCIError* err, OCILobLocator*, ub4*,
   return Unimplemented(err);
 }
 
-OCIAPI_EXPORT sword OCISvcCtxToLda(OCISvcCtx*, OCIError* err, Lda_Def*) {
-  OCIEMBEDDED_COUNT_CALL("OCISvcCtxToLda");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCILdaToSvcCtx(OCISvcCtx**, OCIError* err, Lda_Def*) {
-  OCIEMBEDDED_COUNT_CALL("OCILdaToSvcCtx");
-  return Unimplemented(err);
-}
-
 OCIAPI_EXPORT sword OCIResultSetToStmt(OCIResult*, OCIError* err) {
   OCIEMBEDDED_COUNT_CALL("OCIResultSetToStmt");
   return Unimplemented(err);

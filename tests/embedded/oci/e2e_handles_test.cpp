@@ -69,7 +69,7 @@ TEST(Handles, CallCountersCountEntryPoints) {
 // Which groups of entry points each library exports.
 struct Variant {
   const char* path;
-  bool oci81, fetch2, oci92;
+  bool oci7, oci8, oci81, fetch2, oci92;
 };
 
 class Variants : public ::testing::TestWithParam<Variant> {};
@@ -80,11 +80,11 @@ TEST_P(Variants, ExportExactlyTheirGroups) {
   ASSERT_NE(h, nullptr) << dlerror();
   auto has = [&](const char* name) { return dlsym(h, name) != nullptr; };
 #define OCI_E2E_EXPECT(name, wanted) EXPECT_EQ(has(#name), wanted) << #name;
-#define OCI_E2E_OCI8(name) OCI_E2E_EXPECT(name, true)
+#define OCI_E2E_OCI8(name) OCI_E2E_EXPECT(name, v.oci8)
 #define OCI_E2E_OCI81(name) OCI_E2E_EXPECT(name, v.oci81)
 #define OCI_E2E_OCI9(name) OCI_E2E_EXPECT(name, v.fetch2)
 #define OCI_E2E_OCI92(name) OCI_E2E_EXPECT(name, v.oci92)
-#define OCI_E2E_OCI7(name) OCI_E2E_EXPECT(name, false)
+#define OCI_E2E_OCI7(name) OCI_E2E_EXPECT(name, v.oci7)
   OCIAPI_OCI8_ENTRY_POINTS(OCI_E2E_OCI8)
   OCIAPI_OCI81_ENTRY_POINTS(OCI_E2E_OCI81)
   OCIAPI_OCI9_ENTRY_POINTS(OCI_E2E_OCI9)
@@ -97,14 +97,18 @@ TEST_P(Variants, ExportExactlyTheirGroups) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, Variants,
-                         ::testing::Values(Variant{OCIEMBEDDED_LIBRARY, true, true, true}
+                         ::testing::Values(Variant{OCIEMBEDDED_LIBRARY, true, true, true, true, true}
 #ifdef OCIEMBEDDED81_LIBRARY
                                            ,
-                                           Variant{OCIEMBEDDED81_LIBRARY, true, false, false}
+                                           Variant{OCIEMBEDDED81_LIBRARY, false, true, true, false, false}
 #endif
 #ifdef OCIEMBEDDED80_LIBRARY
                                            ,
-                                           Variant{OCIEMBEDDED80_LIBRARY, false, false, false}
+                                           Variant{OCIEMBEDDED80_LIBRARY, false, true, false, false, false}
+#endif
+#ifdef OCIEMBEDDED7_LIBRARY
+                                           ,
+                                           Variant{OCIEMBEDDED7_LIBRARY, true, false, false, false, false}
 #endif
                                            ));
 
