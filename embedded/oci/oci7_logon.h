@@ -8,16 +8,10 @@
 #include <string>
 
 #include "embedded/oci/oci7_areas.h"
+#include "embedded/oci/oci7_logon_text.h"
 #include "ociapi/oci_functions.h"
 
 namespace ociembedded::oci {
-
-// User, password, database and privilege of an OCI7 logon text ("user/password@db as sysdba").
-struct Oci7Credentials {
-  std::string user, password, database;
-  ub4 mode = OCI_DEFAULT;  // OCI_SYSDBA, OCI_SYSOPER
-};
-Oci7Credentials ParseOci7Logon(std::string uid, std::string password, std::string database);
 
 class Oci7Logon : public Oci7State {
  public:
