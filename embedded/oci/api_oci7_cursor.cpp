@@ -118,11 +118,13 @@ OCIAPI_EXPORT sword oexn(Cda_Def* cda, sword iters, sword rowoff) {
   });
 }
 
-OCIAPI_EXPORT sword oexfet(Cda_Def* cda, ub4 nrows, sword cancel, sword) {
+OCIAPI_EXPORT sword oexfet(Cda_Def* cda, ub4 nrows, sword cancel, sword exact) {
   OCIEMBEDDED_COUNT_CALL("oexfet");
   return WithOci7Cursor(cda, kOexfet, [&](Oci7Cursor& c) {
     Oci7Outcome outcome = c.Execute(1, 0);
     if (outcome.code) return outcome;
+    if (nrows == 0) return Oci7Outcome::Error(1009, "missing mandatory parameter");
+    if (exact) return c.FetchExact(nrows);
     outcome = c.Fetch(nrows);
     if (cancel) c.Cancel();
     return outcome;

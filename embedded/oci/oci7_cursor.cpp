@@ -69,7 +69,7 @@ Oci7Outcome Oci7Cursor::Parse(std::string sql, bool deferred) {
   defines_.clear();
   longs_.clear();
   parsed_ = ddl_done_ = described_ = defines_applied_ = false;
-  last_batch_rows_ = 0;
+  last_batch_rows_ = peeked_rows_ = 0;
   Oci7Outcome o = Outcome(
       OCIStmtPrepare(stmt_, err_, Text(sql), static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, 0));
   if (o.code) return o;
@@ -136,6 +136,7 @@ Oci7Outcome Oci7Cursor::Execute(ub4 iterations, ub4 row_offset) {
     return {};
   }
   last_batch_rows_ = 0;
+  peeked_rows_ = 0;
   const ub4 commit = logon_.AutoCommit() ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT;
   if (IsQuery()) {
     Oci7Outcome o = Outcome(OCIStmtExecute(logon_.ServiceContext(), stmt_, err_, 0, 0, nullptr,
@@ -260,6 +261,49 @@ Oci7Outcome Oci7Cursor::Fetch(ub4 rows) {
   return o;
 }
 
+bool Oci7Cursor::AnotherRowFollows() {
+  struct Scratch {
+    std::vector<ub1> data;
+    sb2 indicator = 0;
+    ub2 length = 0, rcode = 0;
+  };
+  std::map<ub4, Scratch> scratch;
+  for (auto& [position, d] : defines_) {
+    if (longs_.count(position)) continue;
+    Scratch& s = scratch[position];
+    s.data.resize(d.buffer.size > 0 ? static_cast<size_t>(d.buffer.size) : 1);
+    OCIDefineByPos(stmt_, &d.handle, err_, position, s.data.data(), d.buffer.size,
+                   static_cast<ub2>(d.buffer.type), &s.indicator, &s.length, &s.rcode, OCI_DEFAULT);
+  }
+  defines_applied_ = false;  // the client's buffers come back at the next fetch
+  std::map<ub4, std::pair<std::vector<std::string>, std::vector<sb2>>> kept;
+  for (auto& [position, l] : longs_) {
+    kept[position] = {std::move(l.rows), std::move(l.indicators)};
+    l.rows.assign(1, std::string());
+    l.indicators.assign(1, -1);
+    l.piece_open = false;
+  }
+  const sword st = OCIStmtFetch(stmt_, err_, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+  CloseLongPieces();
+  for (auto& [position, l] : longs_) {
+    l.rows = std::move(kept[position].first);
+    l.indicators = std::move(kept[position].second);
+  }
+  const bool found = st == OCI_SUCCESS || st == OCI_SUCCESS_WITH_INFO;
+  if (found) peeked_rows_ = 1;
+  return found;
+}
+
+Oci7Outcome Oci7Cursor::FetchExact(ub4 rows) {
+  Oci7Outcome o = Fetch(rows);
+  if (o.code == 0 || o.code == 1406) {
+    if (AnotherRowFollows())
+      o = Oci7Outcome::Error(1422, "exact fetch returns more than requested number of rows");
+  }
+  Cancel();
+  return o;
+}
+
 Oci7Outcome Oci7Cursor::Cancel() {
   StmtHandle* s = Statement();
   if (s == nullptr) return {};
@@ -294,7 +338,7 @@ Oci7Outcome Oci7Cursor::ReadLong(sword position, ub1* buf, sb4 size, ub4* return
 void Oci7Cursor::Publish(cda_def& area) const {
   StmtHandle* s = Statement();
   if (s == nullptr) return;
-  area.rpc = s->RowCount();
+  area.rpc = s->RowCount() - peeked_rows_;
   area.ft = s->FunctionCode();
   area.peo = static_cast<ub2>(s->ParseErrorOffset());
   area.rid = {};

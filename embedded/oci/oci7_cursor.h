@@ -55,6 +55,8 @@ class Oci7Cursor : public Oci7State {
   Oci7Outcome Describe(sword position, Oci7Column& column);
   Oci7Outcome Execute(ub4 iterations, ub4 row_offset);
   Oci7Outcome Fetch(ub4 rows);
+  // Fetch of exactly `rows` rows: ORA-01422 when the query has more (the cursor is cancelled).
+  Oci7Outcome FetchExact(ub4 rows);
   Oci7Outcome Cancel();
   // Bytes of the LONG column at `position` of the last row fetched, from `offset` on.
   Oci7Outcome ReadLong(sword position, ub1* buf, sb4 size, ub4* returned, sb4 offset);
@@ -86,6 +88,8 @@ class Oci7Cursor : public Oci7State {
   Oci7Outcome EnsureDescribed();
   Oci7Outcome ApplyDefines();
   void CloseLongPieces();
+  // Whether another row follows, read into scratch buffers so that the client's stay intact.
+  bool AnotherRowFollows();
   Oci7Outcome CopyLongColumns(ub4 rows);
 
   Oci7Logon& logon_;
@@ -99,6 +103,7 @@ class Oci7Cursor : public Oci7State {
   std::map<ub4, ClientDefine> defines_;
   std::map<ub4, LongColumn> longs_;
   ub4 last_batch_rows_ = 0;
+  ub4 peeked_rows_ = 0;  // read by AnotherRowFollows, not counted as processed
 };
 
 }  // namespace ociembedded::oci

@@ -324,5 +324,29 @@ TEST_F(Oci7CursorTest, CancelledFetchEndsTheCursor) {
   EXPECT_EQ(q.cda.rpc, 2u);
 }
 
+TEST_F(Oci7CursorTest, ExactFetchWantsTheExactNumberOfRows) {
+  Oci7Cursor c(logon_.lda);
+  InsertFive(c);
+  struct Case {
+    ub4 rows;
+    int code;
+    ub4 processed;
+  } cases[] = {{5, 0, 5}, {4, 1422, 4}, {6, 1403, 5}};
+  for (const auto& k : cases) {
+    Oci7Cursor q(logon_.lda);
+    ASSERT_EQ(q.Parse("select id from emp order by id"), 0);
+    sb4 ids[6] = {};
+    ASSERT_EQ(q.DefineInt(1, ids), 0);
+    EXPECT_EQ(Oci().oexfet(&q.cda, k.rows, 0, 1), k.code ? -1 : 0) << k.rows;
+    EXPECT_EQ(q.cda.rc, k.code) << k.rows;
+    EXPECT_EQ(q.cda.rpc, k.processed) << k.rows;
+    EXPECT_EQ(ids[k.processed - 1], static_cast<sb4>(k.processed)) << "the client's rows stay";
+    EXPECT_EQ(ids[4 < k.processed ? 4 : k.processed], k.processed < 5 ? 0 : 5)
+        << "the row read to look ahead is not delivered";
+    EXPECT_EQ(Oci().ofen(&q.cda, 1), -1) << "the cursor is cancelled";
+    EXPECT_EQ(q.cda.rc, 1403);
+  }
+}
+
 }  // namespace
 }  // namespace oci_e2e

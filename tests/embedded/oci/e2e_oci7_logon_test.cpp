@@ -1,7 +1,9 @@
 // OCI7 logon data areas: logon forms and failures, messages, transactions, auto-commit, break,
 // invalid areas, and the conversions between a service context and a logon data area.
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "tests/embedded/oci/e2e_oci7_client.h"
 
@@ -181,6 +183,38 @@ TEST_F(Oci7LogonTest, BreakWithNothingRunningLeavesTheSessionUsable) {
   LogOn(l);
   EXPECT_EQ(Oci().obreak(&l.lda), 0);
   EXPECT_EQ(Count(l.lda, "select count(*) from dual"), 1);
+}
+
+TEST_F(Oci7LogonTest, BreakFromAnotherThreadCancelsTheRunningCall) {
+  Oci7Logon l;
+  LogOn(l);
+  Oci7Cursor c(l.lda);
+  ASSERT_EQ(c.Run("create table t (n number)"), 0);
+  sb4 values[100];
+  for (int i = 0; i < 100; ++i) values[i] = i;
+  ASSERT_EQ(c.Parse("insert into t values (:n)"), 0);
+  ASSERT_EQ(c.BindInt(":n", values), 0);
+  ASSERT_EQ(Oci().oexn(&c.cda, 100, 0), 0);
+  // Runs until broken: 10^10 rows to count.
+  ASSERT_EQ(c.Parse("select count(*) from t a, t b, t c, t d, t e"), 0);
+  sb4 count = 0;
+  ASSERT_EQ(c.DefineInt(1, &count), 0);
+  std::atomic<bool> done{false};
+  sword result = 0;
+  std::thread worker([&] {
+    result = Oci().oexfet(&c.cda, 1, 0, 0);
+    done = true;
+  });
+  // A break before the query starts is lost, so keep breaking until the call returns.
+  while (!done) {
+    Oci().obreak(&l.lda);
+    std::this_thread::yield();
+  }
+  worker.join();
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(c.cda.rc, 1013);
+  EXPECT_EQ(l.Message(1013), "ORA-01013: user requested cancel of current operation");
+  EXPECT_EQ(Count(l.lda, "select count(*) from t"), 100) << "the session goes on";
 }
 
 TEST_F(Oci7LogonTest, ServiceContextAndLogonDataAreaShareOneSession) {
