@@ -49,7 +49,7 @@ MtsPool& MtsPool::Instance() {
 }
 
 const MtsPool::Client* MtsPool::LoadClient() {
-  static const Client* client = [] () -> const Client* {
+  static const Client* client = []() -> const Client* {
     void* h = OpenClient();
     if (h == nullptr) return nullptr;
     static Client c;

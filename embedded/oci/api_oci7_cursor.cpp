@@ -11,8 +11,7 @@ using namespace ociembedded::oci;
 
 namespace {
 
-Oci7Buffer BufferOf(ub1* data, sword size, sword type, sb2* indicators, ub2* lengths,
-                    ub2* rcodes) {
+Oci7Buffer BufferOf(ub1* data, sword size, sword type, sb2* indicators, ub2* lengths, ub2* rcodes) {
   return {data, static_cast<sb4>(size), type, indicators, lengths, rcodes};
 }
 
@@ -78,8 +77,8 @@ OCIAPI_EXPORT sword odefin(Cda_Def* cda, sword pos, ub1* buf, sword bufl, sword 
   });
 }
 
-OCIAPI_EXPORT sword odescr(Cda_Def* cda, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf,
-                           sb4* cbufl, sb4* dsize, sb2* prec, sb2* scale, sb2* nullok) {
+OCIAPI_EXPORT sword odescr(Cda_Def* cda, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl,
+                           sb4* dsize, sb2* prec, sb2* scale, sb2* nullok) {
   OCIEMBEDDED_COUNT_CALL("odescr");
   return WithOci7Cursor(cda, kOdescr, [&](Oci7Cursor& c) {
     Oci7Column column;

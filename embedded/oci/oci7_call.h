@@ -16,8 +16,26 @@ namespace ociembedded::oci {
 
 // Our own numbering of the calls, kept in the data area's fc field.
 enum Oci7Function : ub1 {
-  kOlog = 1, kOrlon, kOlogof, kOopen, kOparse, kObndra, kOdefin, kOdescr, kOexec, kOexn, kOexfet,
-  kOfen, kOflng, kOclose, kOcom, kOrol, kOcon, kOcof, kObreak, kOdessp,
+  kOlog = 1,
+  kOrlon,
+  kOlogof,
+  kOopen,
+  kOparse,
+  kObndra,
+  kOdefin,
+  kOdescr,
+  kOexec,
+  kOexn,
+  kOexfet,
+  kOfen,
+  kOflng,
+  kOclose,
+  kOcom,
+  kOrol,
+  kOcon,
+  kOcof,
+  kObreak,
+  kOdessp,
 };
 
 inline sword FinishOci7(cda_def* area, Oci7Function fc, const Oci7Outcome& outcome,
@@ -40,7 +58,8 @@ Oci7Outcome RunOci7(Body&& body) noexcept {
   } catch (const std::bad_alloc&) {
     return Oci7Outcome::Error(4030, "out of process memory when trying to allocate memory");
   } catch (const std::exception& e) {
-    return Oci7Outcome::Error(600, std::string("internal error code, arguments: [") + e.what() + "]");
+    return Oci7Outcome::Error(600,
+                              std::string("internal error code, arguments: [") + e.what() + "]");
   } catch (...) {
     return Oci7Outcome::Error(600, "internal error code, arguments: [unknown]");
   }
@@ -49,14 +68,16 @@ Oci7Outcome RunOci7(Body&& body) noexcept {
 template <typename Body>
 sword WithOci7Logon(Lda_Def* lda, Oci7Function fc, Body&& body) {
   Oci7Logon* logon = Oci7Areas::Instance().LogonOf(lda);
-  if (logon == nullptr) return FinishOci7(lda, fc, Oci7Outcome::Error(1012, "not logged on"), nullptr);
+  if (logon == nullptr)
+    return FinishOci7(lda, fc, Oci7Outcome::Error(1012, "not logged on"), nullptr);
   return FinishOci7(lda, fc, RunOci7([&] { return body(*logon); }), logon);
 }
 
 template <typename Body>
 sword WithOci7Cursor(Cda_Def* cda, Oci7Function fc, Body&& body) {
   Oci7Cursor* cursor = Oci7Areas::Instance().CursorOf(cda);
-  if (cursor == nullptr) return FinishOci7(cda, fc, Oci7Outcome::Error(1001, "invalid cursor"), nullptr);
+  if (cursor == nullptr)
+    return FinishOci7(cda, fc, Oci7Outcome::Error(1001, "invalid cursor"), nullptr);
   Oci7Outcome outcome = RunOci7([&] { return body(*cursor); });
   RunOci7([&] {
     cursor->Publish(*cda);

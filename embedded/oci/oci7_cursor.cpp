@@ -77,8 +77,8 @@ Oci7Outcome Oci7Cursor::Parse(std::string sql, bool deferred) {
   if (deferred) return {};
   const ub2 type = Statement()->StatementType();
   if (type == OCI_STMT_CREATE || type == OCI_STMT_DROP || type == OCI_STMT_ALTER) {
-    o = Outcome(OCIStmtExecute(logon_.ServiceContext(), stmt_, err_, 1, 0, nullptr, nullptr,
-                               OCI_DEFAULT));
+    o = Outcome(
+        OCIStmtExecute(logon_.ServiceContext(), stmt_, err_, 1, 0, nullptr, nullptr, OCI_DEFAULT));
     ddl_done_ = o.code == 0;
     return o;
   }
@@ -139,8 +139,8 @@ Oci7Outcome Oci7Cursor::Execute(ub4 iterations, ub4 row_offset) {
   peeked_rows_ = 0;
   const ub4 commit = logon_.AutoCommit() ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT;
   if (IsQuery()) {
-    Oci7Outcome o = Outcome(OCIStmtExecute(logon_.ServiceContext(), stmt_, err_, 0, 0, nullptr,
-                                           nullptr, OCI_DEFAULT));
+    Oci7Outcome o = Outcome(
+        OCIStmtExecute(logon_.ServiceContext(), stmt_, err_, 0, 0, nullptr, nullptr, OCI_DEFAULT));
     described_ = o.code == 0;
     return o;
   }
@@ -227,7 +227,8 @@ Oci7Outcome Oci7Cursor::CopyLongColumns(ub4 rows) {
       }
       const size_t room = b.size <= 0 ? 0 : static_cast<size_t>(b.size) - (b.type == SQLT_STR);
       const size_t n = std::min(room, value.size());
-      ub1* target = b.data ? b.data + static_cast<size_t>(r) * static_cast<size_t>(b.size) : nullptr;
+      ub1* target =
+          b.data ? b.data + static_cast<size_t>(r) * static_cast<size_t>(b.size) : nullptr;
       if (target) {
         std::memcpy(target, value.data(), n);
         if (b.type == SQLT_STR && b.size > 0) target[n] = 0;
@@ -329,7 +330,8 @@ Oci7Outcome Oci7Cursor::ReadLong(sword position, ub1* buf, sb4 size, ub4* return
   if (last_batch_rows_ == 0) return Oci7Outcome::Error(1002, "fetch out of sequence");
   const std::string& value = it->second.rows[last_batch_rows_ - 1];
   const size_t from = static_cast<size_t>(offset);
-  const size_t n = from >= value.size() ? 0 : std::min<size_t>(static_cast<size_t>(size), value.size() - from);
+  const size_t n =
+      from >= value.size() ? 0 : std::min<size_t>(static_cast<size_t>(size), value.size() - from);
   if (n > 0) std::memcpy(buf, value.data() + from, n);
   if (returned) *returned = static_cast<ub4>(n);
   return {};

@@ -96,7 +96,7 @@ class Oci7Cursor : public Oci7State {
   OCIStmt* stmt_ = nullptr;
   OCIError* err_ = nullptr;
   bool parsed_ = false;
-  bool ddl_done_ = false;     // a DDL statement already ran at parse time
+  bool ddl_done_ = false;  // a DDL statement already ran at parse time
   bool described_ = false;
   bool defines_applied_ = false;
   std::map<std::string, OCIBind*> binds_;

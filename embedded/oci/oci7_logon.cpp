@@ -54,7 +54,8 @@ std::string Oci7Logon::LastText(int code) const { return last_.code == code ? la
 Oci7Outcome Oci7Logon::AllocateErrorHandles() {
   for (OCIError** e : {&err_, &break_err_}) {
     sword st = OCIHandleAlloc(env_, reinterpret_cast<void**>(e), OCI_HTYPE_ERROR, 0, nullptr);
-    if (st != OCI_SUCCESS) return Oci7Outcome::Error(1019, "unable to allocate memory in the user side");
+    if (st != OCI_SUCCESS)
+      return Oci7Outcome::Error(1019, "unable to allocate memory in the user side");
   }
   return {};
 }

@@ -54,8 +54,8 @@ std::string Oci7MessageText(int code, const std::string& preferred) {
     std::snprintf(buffer, sizeof buffer, "ORA-%05d: %s", code, m.text);
     return buffer;
   }
-  std::snprintf(buffer, sizeof buffer, "ORA-%05d: Message %d not found;  product=RDBMS; facility=ORA",
-                code, code);
+  std::snprintf(buffer, sizeof buffer,
+                "ORA-%05d: Message %d not found;  product=RDBMS; facility=ORA", code, code);
   return buffer;
 }
 

@@ -96,21 +96,22 @@ TEST_P(Variants, ExportExactlyTheirGroups) {
   dlclose(h);
 }
 
-INSTANTIATE_TEST_SUITE_P(Libraries, Variants,
-                         ::testing::Values(Variant{OCIEMBEDDED_LIBRARY, true, true, true, true, true}
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, Variants,
+    ::testing::Values(Variant{OCIEMBEDDED_LIBRARY, true, true, true, true, true}
 #ifdef OCIEMBEDDED81_LIBRARY
-                                           ,
-                                           Variant{OCIEMBEDDED81_LIBRARY, false, true, true, false, false}
+                      ,
+                      Variant{OCIEMBEDDED81_LIBRARY, false, true, true, false, false}
 #endif
 #ifdef OCIEMBEDDED80_LIBRARY
-                                           ,
-                                           Variant{OCIEMBEDDED80_LIBRARY, false, true, false, false, false}
+                      ,
+                      Variant{OCIEMBEDDED80_LIBRARY, false, true, false, false, false}
 #endif
 #ifdef OCIEMBEDDED7_LIBRARY
-                                           ,
-                                           Variant{OCIEMBEDDED7_LIBRARY, true, false, false, false, false}
+                      ,
+                      Variant{OCIEMBEDDED7_LIBRARY, true, false, false, false, false}
 #endif
-                                           ));
+                      ));
 
 }  // namespace
 }  // namespace oci_e2e

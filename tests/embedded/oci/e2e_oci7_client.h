@@ -53,7 +53,9 @@ struct Oci7Cursor {
   Cda_Def cda{};
   bool open = false;
 
-  explicit Oci7Cursor(Lda_Def& lda) { open = Oci().oopen(&cda, &lda, nullptr, -1, -1, nullptr, -1) == 0; }
+  explicit Oci7Cursor(Lda_Def& lda) {
+    open = Oci().oopen(&cda, &lda, nullptr, -1, -1, nullptr, -1) == 0;
+  }
   Oci7Cursor(const Oci7Cursor&) = delete;
   Oci7Cursor& operator=(const Oci7Cursor&) = delete;
   ~Oci7Cursor() {
@@ -81,8 +83,8 @@ struct Oci7Cursor {
   }
   sword DefineText(sword pos, char* buf, sword size, sb2* ind = nullptr, ub2* rlen = nullptr,
                    ub2* rcode = nullptr) {
-    return Oci().odefin(&cda, pos, reinterpret_cast<ub1*>(buf), size, SQLT_STR, -1, ind, nullptr, -1,
-                        -1, rlen, rcode);
+    return Oci().odefin(&cda, pos, reinterpret_cast<ub1*>(buf), size, SQLT_STR, -1, ind, nullptr,
+                        -1, -1, rlen, rcode);
   }
 };
 

@@ -98,20 +98,17 @@ TEST_F(Oci7CursorTest, DescribeReportsEachSelectListItemAndEndsWith1007) {
     sb4 size;
     sb2 precision, scale, nullable;
   } expected[] = {
-      {"ID", 2, 22, 5, 0, 0},
-      {"NAME", 1, 20, 0, 0, 1},
-      {"SALARY", 2, 22, 7, 2, 1},
-      {"HIRED", 12, 7, 0, 0, 1},
-      {"ID+1", 2, 22, 0, -127, 1},
+      {"ID", 2, 22, 5, 0, 0},    {"NAME", 1, 20, 0, 0, 1},    {"SALARY", 2, 22, 7, 2, 1},
+      {"HIRED", 12, 7, 0, 0, 1}, {"ID+1", 2, 22, 0, -127, 1},
   };
   sword pos = 1;
   for (const auto& e : expected) {
     sb4 dbsize = 0, cbufl = 30, dsize = 0;
     sb2 dbtype = 0, prec = -1, scale = -1, nullok = -1;
     sb1 cbuf[30] = {};
-    ASSERT_EQ(Oci().odescr(&q.cda, pos, &dbsize, &dbtype, cbuf, &cbufl, &dsize, &prec, &scale,
-                           &nullok),
-              0)
+    ASSERT_EQ(
+        Oci().odescr(&q.cda, pos, &dbsize, &dbtype, cbuf, &cbufl, &dsize, &prec, &scale, &nullok),
+        0)
         << e.name << ": " << q.cda.rc;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(cbuf), static_cast<size_t>(cbufl)), e.name);
     EXPECT_EQ(dbtype, e.type) << e.name;
@@ -131,9 +128,9 @@ TEST_F(Oci7CursorTest, DescribeReportsEachSelectListItemAndEndsWith1007) {
   EXPECT_EQ(logon_.Message(1007), "ORA-01007: variable not in select list");
   sb4 cbufl = 3;
   sb1 cbuf[3];
-  ASSERT_EQ(Oci().odescr(&q.cda, 2, nullptr, nullptr, cbuf, &cbufl, nullptr, nullptr, nullptr,
-                         nullptr),
-            0);
+  ASSERT_EQ(
+      Oci().odescr(&q.cda, 2, nullptr, nullptr, cbuf, &cbufl, nullptr, nullptr, nullptr, nullptr),
+      0);
   EXPECT_EQ(cbufl, 3) << "the name is cut to the buffer";
   EXPECT_EQ(std::string(reinterpret_cast<char*>(cbuf), 3), "NAM");
 }
@@ -157,8 +154,8 @@ TEST_F(Oci7CursorTest, ParseErrorsCarryTheirOffset) {
 
     Oci7Cursor described(logon_.lda);
     ASSERT_EQ(described.Parse(c.sql, 1), 0);
-    EXPECT_EQ(Oci().odescr(&described.cda, 1, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr),
+    EXPECT_EQ(Oci().odescr(&described.cda, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr),
               -1)
         << "the describe surfaces it too: " << c.sql;
     EXPECT_EQ(described.cda.rc, c.code);
@@ -243,13 +240,12 @@ TEST_F(Oci7CursorTest, LongColumnsAreReadByOffset) {
   struct Piece {
     sb4 offset, size;
     size_t expected;
-  } pieces[] = {{0, 4096, 4096}, {4096, 8192, 8192}, {99990, 4096, 10}, {100000, 10, 0},
-                {200000, 10, 0}};
+  } pieces[] = {
+      {0, 4096, 4096}, {4096, 8192, 8192}, {99990, 4096, 10}, {100000, 10, 0}, {200000, 10, 0}};
   for (const auto& p : pieces) {
     std::vector<ub1> buf(static_cast<size_t>(p.size));
     ub4 retl = 12345;
-    ASSERT_EQ(Oci().oflng(&q.cda, 1, buf.data(), p.size, SQLT_LNG, &retl, p.offset), 0)
-        << p.offset;
+    ASSERT_EQ(Oci().oflng(&q.cda, 1, buf.data(), p.size, SQLT_LNG, &retl, p.offset), 0) << p.offset;
     ASSERT_EQ(retl, p.expected) << p.offset;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf.data()), retl),
               text.substr(static_cast<size_t>(p.offset) < text.size() ? p.offset : 0, retl));

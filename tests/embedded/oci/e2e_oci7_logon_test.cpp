@@ -1,7 +1,7 @@
 // OCI7 logon data areas: logon forms and failures, messages, transactions, auto-commit, break,
 // invalid areas, and the conversions between a service context and a logon data area.
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -36,14 +36,16 @@ TEST_F(Oci7LogonTest, EveryLogonFormReachesTheAccount) {
          std::string uid = "admin@" + db;
          return Oci().orlon(&l.lda, l.hda, W(uid), -1, W("admin"), 5, 0);
        }},
-      {"olog, as sysdba", [&](Oci7Logon& l) { return l.Olog("admin/admin@" + db + " AS SYSDBA", "", ""); }},
+      {"olog, as sysdba",
+       [&](Oci7Logon& l) { return l.Olog("admin/admin@" + db + " AS SYSDBA", "", ""); }},
   };
   for (const auto& c : cases) {
     Oci7Logon l;
     ASSERT_EQ(c.logon(l), 0) << c.what << ": " << l.Message(l.lda.rc);
     l.logged_on = true;
     EXPECT_EQ(l.lda.rc, 0) << c.what;
-    EXPECT_EQ(User(l.lda), std::string(c.what).find("sysdba") != std::string::npos ? "SYS" : "ADMIN")
+    EXPECT_EQ(User(l.lda),
+              std::string(c.what).find("sysdba") != std::string::npos ? "SYS" : "ADMIN")
         << c.what;
     EXPECT_EQ(l.Ologof(), 0) << c.what;
     EXPECT_EQ(Oci().ocom(&l.lda), -1) << c.what;
@@ -246,8 +248,9 @@ TEST_F(Oci7LogonTest, ServiceContextAndLogonDataAreaShareOneSession) {
   OCISvcCtx* svc = nullptr;
   ASSERT_EQ(Oci().OCILdaToSvcCtx(&svc, e.err, &own.lda), OCI_SUCCESS);
   OCIStmt* stmt = nullptr;
-  ASSERT_EQ(Oci().OCIHandleAlloc(e.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr),
-            OCI_SUCCESS);
+  ASSERT_EQ(
+      Oci().OCIHandleAlloc(e.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr),
+      OCI_SUCCESS);
   const std::string sql = "select count(*) from t";
   sb4 count = 0;
   OCIDefine* def = nullptr;
@@ -256,7 +259,8 @@ TEST_F(Oci7LogonTest, ServiceContextAndLogonDataAreaShareOneSession) {
   ASSERT_EQ(Oci().OCIDefineByPos(stmt, &def, e.err, 1, &count, sizeof count, SQLT_INT, nullptr,
                                  nullptr, nullptr, OCI_DEFAULT),
             OCI_SUCCESS);
-  ASSERT_EQ(Oci().OCIStmtExecute(svc, stmt, e.err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+  ASSERT_EQ(Oci().OCIStmtExecute(svc, stmt, e.err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS)
       << e.ErrorText();
   EXPECT_EQ(count, 2) << "the OCI7 logon's uncommitted row, seen through its service context";
   EXPECT_EQ(Oci().ocom(&own.lda), 0) << "a logon of its own stays usable";
