@@ -133,6 +133,13 @@ OCIAPI_EXPORT sword OCISvcCtxToLda(OCISvcCtx* svc, OCIError* err, Lda_Def* lda) 
   auto* context = Lookup<SvcCtxHandle>(svc);
   ErrorStack* errors = ErrorsOf(err);
   if (context == nullptr || errors == nullptr || lda == nullptr) return OCI_INVALID_HANDLE;
+  // A password warning of the logon just made carries into the data area, where an OCI7 client
+  // looks for it.
+  Oci7Outcome warning;
+  if (!errors->Records().empty()) {
+    const auto& first = errors->Records().front();
+    if (first.code == 28002 || first.code == 28011) warning = {first.code, first.text};
+  }
   return Guarded(*errors, [&] {
     ConnectionOf(*context);  // ORA-01012 without a begun session
     if (Oci7Logon* previous = Oci7Areas::Instance().LogonOf(lda))
@@ -141,7 +148,9 @@ OCIAPI_EXPORT sword OCISvcCtxToLda(OCISvcCtx* svc, OCIError* err, Lda_Def* lda) 
     auto logon = std::make_unique<Oci7Logon>();
     Oci7Outcome outcome = logon->Borrow(svc);
     if (outcome.code) throw OraError(outcome.code, outcome.text.substr(11));
+    logon->Remember(warning);
     Oci7Areas::Instance().Attach(lda, std::move(logon));
+    lda->rc = static_cast<ub2>(warning.code);
     return OCI_SUCCESS;
   });
 }

@@ -270,6 +270,30 @@ TEST_F(Oci7LogonTest, ServiceContextAndLogonDataAreaShareOneSession) {
   EXPECT_EQ(Oci().OCISvcCtxToLda(s->svc, s->err, nullptr), OCI_INVALID_HANDLE);
 }
 
+TEST_F(Oci7LogonTest, PasswordWarningLogsOnAndReachesTheLogonArea) {
+  Admin()->Run("create user scott identified by tiger");
+  ASSERT_EQ(Oci().set_password_lifetime(Name().c_str(), "SCOTT", 5, 1), 0);
+  Oci7Logon direct;
+  ASSERT_EQ(direct.Olog("scott", "tiger", Name()), 0) << "a warning still logs on";
+  direct.logged_on = true;
+  EXPECT_EQ(direct.lda.rc, 28002);
+  EXPECT_NE(direct.Message(28002).find("ORA-28002: the password will expire within"),
+            std::string::npos);
+
+  Session converted;
+  ASSERT_EQ(converted.Attach(Name()), OCI_SUCCESS);
+  ASSERT_EQ(converted.Begin("scott", "tiger"), OCI_SUCCESS_WITH_INFO);
+  Lda_Def lda{};
+  ASSERT_EQ(Oci().OCISvcCtxToLda(converted.svc, converted.err, &lda), OCI_SUCCESS);
+  EXPECT_EQ(lda.rc, 28002) << "the logon's warning carries into the area";
+  OraText buf[200] = {};
+  Oci().oerhms(&lda, 28002, buf, sizeof buf);
+  EXPECT_NE(std::string(reinterpret_cast<char*>(buf)).find("will expire within"),
+            std::string::npos);
+  OCISvcCtx* back = nullptr;
+  EXPECT_EQ(Oci().OCILdaToSvcCtx(&back, converted.err, &lda), OCI_SUCCESS);
+}
+
 TEST_F(Oci7LogonTest, StoredProcedureDescribeFindsNoProcedure) {
   Oci7Logon l;
   LogOn(l);

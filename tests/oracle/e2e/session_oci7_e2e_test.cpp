@@ -76,6 +76,32 @@ TEST_F(EmbeddedOCI7SessionTest, WrongPasswordRaisesTheMessageOfTheLogonArea) {
   EXPECT_FALSE(session.Connected());
 }
 
+TEST_F(EmbeddedOCI7SessionTest, PasswordGraceWarningConnectsInBothWaysToOCI7) {
+  ASSERT_EQ(Diagnostic<int (*)(const char*, const char*, int, int)>(
+                "ociembedded_set_password_lifetime")(database_.c_str(), "SCOTT", 5, 1),
+            0);
+  struct Case {
+    const char* what;
+    bool use_oci7;
+    const char* server_version;  // nullptr: the engine's own
+  } cases[] = {
+      {"olog", true, nullptr},
+      {"downgrade", false, "Oracle7 Server Release 7.3.4.0.0 - Production"},
+  };
+  for (const auto& c : cases) {
+    Diagnostic<void (*)(const char*)>("ociembedded_set_server_version")(c.server_version);
+    TOracleSession session(nullptr);
+    session.Preferences()->SetUseOCI7(c.use_oci7);
+    Connect(session, "scott", "tiger");
+    EXPECT_TRUE(session.Connected()) << c.what;
+    EXPECT_FALSE(session.InOCI8Mode()) << c.what;
+    EXPECT_THAT(session.LogonWarning(), HasSubstr("ORA-28002: the password will expire within"))
+        << c.what;
+    EXPECT_EQ(session.LogonDataArea()->rc, 0) << c.what;
+    Exec7(session, "SELECT 1 FROM dual");
+  }
+}
+
 TEST_F(EmbeddedOCI7SessionTest, OldServerVersionDowngradesAndLogOffConvertsBack) {
   Diagnostic<void (*)(const char*)>("ociembedded_set_server_version")(
       "Oracle7 Server Release 7.3.4.0.0 - Production");
