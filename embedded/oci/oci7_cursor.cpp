@@ -58,6 +58,7 @@ Oci7Outcome Oci7Cursor::Open() {
 StmtHandle* Oci7Cursor::Statement() const { return Lookup<StmtHandle>(stmt_); }
 
 bool Oci7Cursor::IsQuery() const {
+  if (result_set_) return true;
   StmtHandle* s = Statement();
   return s != nullptr && s->StatementType() == OCI_STMT_SELECT;
 }
@@ -66,9 +67,10 @@ Oci7Outcome Oci7Cursor::Outcome(sword status) const { return Oci7Logon::OutcomeO
 
 Oci7Outcome Oci7Cursor::Parse(std::string sql, bool deferred) {
   binds_.clear();
+  cursor_binds_.clear();
   defines_.clear();
   longs_.clear();
-  parsed_ = ddl_done_ = described_ = defines_applied_ = false;
+  parsed_ = ddl_done_ = described_ = defines_applied_ = result_set_ = false;
   last_batch_rows_ = peeked_rows_ = 0;
   Oci7Outcome o = Outcome(
       OCIStmtPrepare(stmt_, err_, Text(sql), static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, 0));
@@ -97,10 +99,35 @@ Oci7Outcome Oci7Cursor::EnsureDescribed() {
 Oci7Outcome Oci7Cursor::Bind(const std::string& name, const Oci7Buffer& b, ub4 max_elements,
                              ub4* current_elements) {
   if (!parsed_) return Oci7Outcome::Error(1003, "no statement parsed");
+  if (b.type == SQLT_CUR) return BindCursor(name, b);
+  cursor_binds_.erase(NormalizeBindName(name));
   OCIBind*& handle = binds_[NormalizeBindName(name)];
   return Outcome(OCIBindByName(stmt_, &handle, err_, Text(name), static_cast<sb4>(name.size()),
                                b.data, b.size, static_cast<ub2>(b.type), b.indicators, b.lengths,
                                b.rcodes, max_elements, current_elements, OCI_DEFAULT));
+}
+
+Oci7Outcome Oci7Cursor::BindCursor(const std::string& name, const Oci7Buffer& b) {
+  const auto* area = reinterpret_cast<const cda_def*>(b.data);
+  Oci7Cursor* target = Oci7Areas::Instance().CursorOf(area);
+  if (target == nullptr || target == this) return Oci7Outcome::Error(1001, "invalid cursor");
+  const std::string key = NormalizeBindName(name);
+  OCIBind*& handle = binds_[key];
+  Oci7Outcome o = Outcome(OCIBindByName(
+      stmt_, &handle, err_, Text(name), static_cast<sb4>(name.size()), &target->stmt_,
+      sizeof target->stmt_, SQLT_RSET, b.indicators, nullptr, nullptr, 0, nullptr, OCI_DEFAULT));
+  if (o.code == 0) cursor_binds_[key] = area;
+  return o;
+}
+
+void Oci7Cursor::AdoptResultSet() {
+  binds_.clear();
+  cursor_binds_.clear();
+  defines_.clear();
+  longs_.clear();
+  parsed_ = described_ = result_set_ = true;
+  ddl_done_ = defines_applied_ = false;
+  last_batch_rows_ = peeked_rows_ = 0;
 }
 
 Oci7Outcome Oci7Cursor::Define(sword position, const Oci7Buffer& buffer) {
@@ -135,6 +162,7 @@ Oci7Outcome Oci7Cursor::Execute(ub4 iterations, ub4 row_offset) {
     ddl_done_ = false;  // ran at parse time
     return {};
   }
+  if (result_set_) return {};  // opened by the execution that produced it
   last_batch_rows_ = 0;
   peeked_rows_ = 0;
   const ub4 commit = logon_.AutoCommit() ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT;
@@ -144,8 +172,12 @@ Oci7Outcome Oci7Cursor::Execute(ub4 iterations, ub4 row_offset) {
     described_ = o.code == 0;
     return o;
   }
-  return Outcome(OCIStmtExecute(logon_.ServiceContext(), stmt_, err_, iterations, row_offset,
-                                nullptr, nullptr, commit));
+  Oci7Outcome o = Outcome(OCIStmtExecute(logon_.ServiceContext(), stmt_, err_, iterations,
+                                         row_offset, nullptr, nullptr, commit));
+  if (o.code == 0 || o.code == 1406)
+    for (const auto& [name, area] : cursor_binds_)
+      if (Oci7Cursor* target = Oci7Areas::Instance().CursorOf(area)) target->AdoptResultSet();
+  return o;
 }
 
 Oci7Outcome Oci7Cursor::ApplyDefines() {

@@ -49,6 +49,8 @@ class Oci7Cursor : public Oci7State {
   // Deferred: errors surface at the next execute or describe. Otherwise the text is parsed now,
   // and DDL runs now.
   Oci7Outcome Parse(std::string sql, bool deferred);
+  // A buffer of type SQLT_CUR is another cursor data area: its statement receives the cursor the
+  // execution opens (a REF cursor of a PL/SQL block), which is then fetched without a parse.
   Oci7Outcome Bind(const std::string& name, const Oci7Buffer& buffer, ub4 max_elements,
                    ub4* current_elements);
   Oci7Outcome Define(sword position, const Oci7Buffer& buffer);
@@ -86,6 +88,9 @@ class Oci7Cursor : public Oci7State {
   bool IsQuery() const;
   Oci7Outcome Outcome(sword status) const;
   Oci7Outcome EnsureDescribed();
+  Oci7Outcome BindCursor(const std::string& name, const Oci7Buffer& buffer);
+  // Made the result set of another cursor's execution.
+  void AdoptResultSet();
   Oci7Outcome ApplyDefines();
   void CloseLongPieces();
   // Whether another row follows, read into scratch buffers so that the client's stay intact.
@@ -96,10 +101,12 @@ class Oci7Cursor : public Oci7State {
   OCIStmt* stmt_ = nullptr;
   OCIError* err_ = nullptr;
   bool parsed_ = false;
-  bool ddl_done_ = false;  // a DDL statement already ran at parse time
+  bool ddl_done_ = false;    // a DDL statement already ran at parse time
+  bool result_set_ = false;  // a cursor opened by another cursor's execution
   bool described_ = false;
   bool defines_applied_ = false;
   std::map<std::string, OCIBind*> binds_;
+  std::map<std::string, const cda_def*> cursor_binds_;  // by bind name
   std::map<ub4, ClientDefine> defines_;
   std::map<ub4, LongColumn> longs_;
   ub4 last_batch_rows_ = 0;

@@ -305,6 +305,35 @@ TEST_F(Oci7CursorTest, DISABLED_PlSqlBlockWritesItsOutBinds) {
   EXPECT_EQ(doubled, 10);
 }
 
+TEST_F(Oci7CursorTest, CursorVariableIsFetchedThroughItsOwnDataArea) {
+  Oci7Cursor c(logon_.lda);
+  InsertFive(c);
+  Oci7Cursor block(logon_.lda), result(logon_.lda);
+  ASSERT_EQ(block.Parse("begin open :c for select id from emp where id >= 2 order by id; end;"), 0);
+  Cda_Def zero{};
+  for (Cda_Def* wrong : {&zero, &block.cda}) {
+    EXPECT_EQ(Oci().obndra(&block.cda, W(":c"), -1, reinterpret_cast<ub1*>(wrong), -1, SQLT_CUR, -1,
+                           nullptr, nullptr, nullptr, 0, nullptr, nullptr, -1, -1),
+              -1);
+    EXPECT_EQ(block.cda.rc, 1001);
+  }
+  ASSERT_EQ(Oci().obndra(&block.cda, W(":c"), -1, reinterpret_cast<ub1*>(&result.cda), -1, SQLT_CUR,
+                         -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr, -1, -1),
+            0)
+      << block.cda.rc;
+  if (Oci().oexec(&block.cda) != 0 && block.cda.rc == 3001)
+    GTEST_SKIP() << "the engine has no REF cursors yet";
+  ASSERT_EQ(block.cda.rc, 0) << logon_.Message(block.cda.rc);
+  sb4 ids[3] = {};
+  ASSERT_EQ(result.DefineInt(1, ids), 0) << "no parse: the block opened it";
+  ASSERT_EQ(Oci().ofen(&result.cda, 3), 0) << logon_.Message(result.cda.rc);
+  EXPECT_EQ(ids[0], 2);
+  EXPECT_EQ(ids[2], 4);
+  EXPECT_EQ(Oci().ofen(&result.cda, 3), -1);
+  EXPECT_EQ(result.cda.rc, 1403);
+  EXPECT_EQ(result.cda.rpc, 4u);
+}
+
 TEST_F(Oci7CursorTest, CancelledFetchEndsTheCursor) {
   Oci7Cursor c(logon_.lda);
   InsertFive(c);
