@@ -23,6 +23,9 @@ Oci7Areas& Oci7Areas::Instance() {
 
 void Oci7Areas::Attach(cda_def* area, std::unique_ptr<Oci7State> state) {
   std::lock_guard lock(mutex_);
+  if (++next_serial_ == 0) ++next_serial_;  // 0 is what a zero-filled area holds
+  state->serial_ = next_serial_;
+  area->flags = next_serial_;
   area->library_state = state.get();
   const void* key = state.get();
   live_[key] = std::move(state);

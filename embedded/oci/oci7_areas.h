@@ -1,8 +1,9 @@
 // Oci7Areas: the process-wide set of live OCI7 states (what a logon or cursor data area stands
 // for), through which every OCI7 entry point validates the data area it receives. A data area holds
 // only a pointer to its state; a zero-filled, stale or copied-over area is found missing here and
-// gives ORA-01012 / ORA-01001 instead of being dereferenced. Thread-safe; a state itself is used by
-// one call at a time (obreak excepted, which runs under the set's lock).
+// gives ORA-01012 / ORA-01001 instead of being dereferenced; a serial number kept beside the
+// pointer tells a stale area from a new state that happens to reuse the freed address. Thread-safe;
+// a state itself is used by one call at a time (obreak excepted, which runs under the set's lock).
 #pragma once
 
 #include <memory>
@@ -29,9 +30,12 @@ class Oci7State {
   Oci7State(const Oci7State&) = delete;
   Oci7State& operator=(const Oci7State&) = delete;
   Kind StateKind() const { return kind_; }
+  ub4 Serial() const { return serial_; }
 
  private:
+  friend class Oci7Areas;
   Kind kind_;
+  ub4 serial_ = 0;  // also kept in the area: a reused address with another serial is stale
 };
 
 class Oci7Logon;
@@ -61,12 +65,14 @@ class Oci7Areas {
   T* FindLocked(const cda_def* area, Oci7State::Kind kind) const {
     if (area == nullptr) return nullptr;
     auto it = live_.find(area->library_state);
-    if (it == live_.end() || it->second->StateKind() != kind) return nullptr;
+    if (it == live_.end() || it->second->StateKind() != kind || it->second->serial_ != area->flags)
+      return nullptr;
     return static_cast<T*>(it->second.get());
   }
 
   mutable std::recursive_mutex mutex_;
   std::unordered_map<const void*, std::unique_ptr<Oci7State>> live_;
+  ub4 next_serial_ = 0;
 };
 
 }  // namespace ociembedded::oci

@@ -124,6 +124,10 @@ TEST_F(Oci7LogonTest, ZeroFilledStaleAndGarbageAreasAreRefused) {
   ASSERT_EQ(Oci().oclose(&closed), 0);
   Cda_Def orphan{};
   ASSERT_EQ(Oci().oopen(&orphan, &l.lda, nullptr, -1, -1, nullptr, -1), 0);
+  // The new cursor may well live where the closed one did; the old area still does not reach it.
+  EXPECT_EQ(Oci().oparse(&copy, W("select 1 from dual"), -1, 1, 2), -1);
+  EXPECT_EQ(copy.rc, 1001);
+  EXPECT_EQ(Oci().oparse(&orphan, W("select 1 from dual"), -1, 1, 2), 0);
   ASSERT_EQ(l.Ologof(), 0);
   Cda_Def zero_cda{};
   Cda_Def garbage_cda;
