@@ -936,6 +936,22 @@ void FLike(Call& c) {
                             ", maximum: " + std::to_string(max) + ")");
 }
 
+// Text into a TIMESTAMP column: the session's format, then with a zone region, then the
+// canonical form; the first format's error when none fits.
+DateTime ParseTimestampText(std::string_view text, const std::string& nls_format) {
+  try {
+    return ParseDate(text, nls_format, Now());
+  } catch (const OraError&) {
+    for (const char* other : {" TZR", ""}) {
+      try {
+        return ParseDate(text, *other ? nls_format + other : "DD-MON-RR HH24:MI:SS.FF", Now());
+      } catch (const OraError&) {
+      }
+    }
+    throw;
+  }
+}
+
 void FCheckValue(Call& c) {
   SessionContext& s = c.s();
   int64_t id = c.Int(1);
@@ -981,8 +997,10 @@ void FCheckValue(Call& c) {
       throw OraError(932, "inconsistent datatypes: expected DATE got NUMBER");
     DateTime d;
     if (!ParseStored(c.Text(0), &d))
-      d = ParseDate(c.Text(0), t.IsDate() ? s.nls_date_format : "DD-MON-RR HH24:MI:SS.FF", Now());
+      d = t.IsDate() ? ParseDate(c.Text(0), s.nls_date_format, Now())
+                     : ParseTimestampText(c.Text(0), s.nls_timestamp_format);
     if (t.IsDate()) return c.Result(StoreDate(d));
+    if (t.kind == TypeKind::TimestampLTZ) d = ToLocalTime(d);
     if (t.precision < 9) {
       uint32_t div = 1;
       for (int i = t.precision; i < 9; ++i) div *= 10;
