@@ -415,6 +415,32 @@ void FToDateIn(Call& c) {
   if (c.Null(0)) return c.ResultNull();
   c.Result(StoreDate(DateArg(c, 0)));
 }
+// Text into a TIMESTAMP column: the session's format, then with a zone region, then the
+// canonical form; the first format's error when none fits.
+DateTime ParseTimestampText(std::string_view text, const std::string& nls_format) {
+  try {
+    return ParseDate(text, nls_format, Now());
+  } catch (const OraError&) {
+    for (const char* other : {" TZR", ""}) {
+      try {
+        return ParseDate(text, *other ? nls_format + other : "DD-MON-RR HH24:MI:SS.FF", Now());
+      } catch (const OraError&) {
+      }
+    }
+    throw;
+  }
+}
+
+// A bind or text compared with a TIMESTAMP column: the stored form with its fraction (and, for a
+// zoned column, the zone), so that equal values compare equal.
+void FToTimestampIn(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  if (c.Type(0) != SQLITE_TEXT)
+    throw OraError(932, "inconsistent datatypes: expected TIMESTAMP got NUMBER");
+  DateTime d;
+  if (!ParseStored(c.Text(0), &d)) d = ParseTimestampText(c.Text(0), c.s().nls_timestamp_format);
+  c.Result(FormatStored(d, true, c.Int(1) != 0 && d.has_zone));
+}
 void FToTimestamp(Call& c) {
   if (c.Null(0)) return c.ResultNull();
   DateTime d;
@@ -936,22 +962,6 @@ void FLike(Call& c) {
                             ", maximum: " + std::to_string(max) + ")");
 }
 
-// Text into a TIMESTAMP column: the session's format, then with a zone region, then the
-// canonical form; the first format's error when none fits.
-DateTime ParseTimestampText(std::string_view text, const std::string& nls_format) {
-  try {
-    return ParseDate(text, nls_format, Now());
-  } catch (const OraError&) {
-    for (const char* other : {" TZR", ""}) {
-      try {
-        return ParseDate(text, *other ? nls_format + other : "DD-MON-RR HH24:MI:SS.FF", Now());
-      } catch (const OraError&) {
-      }
-    }
-    throw;
-  }
-}
-
 void FCheckValue(Call& c) {
   SessionContext& s = c.s();
   int64_t id = c.Int(1);
@@ -1084,6 +1094,7 @@ const Def kDefs[] = {
     {"ora_to_number", 3, Thunk<FToNumber>, true},
     {"ora_to_date", 2, Thunk<FToDate>, false},
     {"ora_to_date_in", 1, Thunk<FToDateIn>, false},
+    {"ora_to_ts_in", 2, Thunk<FToTimestampIn>, false},
     {"ora_to_timestamp", 2, Thunk<FToTimestamp>, false},
     {"ora_date_to_char", 2, Thunk<FDateToChar>, false},
     {"ora_ts_to_char", 2, Thunk<FTsToChar>, false},
