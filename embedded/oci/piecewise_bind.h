@@ -53,6 +53,12 @@ class PiecewiseBinds {
   Request request_;
 };
 
+// Hands the RETURNING values of one iteration to an out-bind callback, piece by piece: for each
+// returned row the callback is asked for buffers (OCI_FIRST_PIECE, then OCI_NEXT_PIECE) until the
+// value is out. ORA-24343 when the callback does not answer OCI_CONTINUE.
+void DeliverToOutCallback(BindHandle& b, ub4 iteration, const std::vector<Value>& rows,
+                          const ConversionContext& ctx);
+
 // The value of `bytes` bound as `dty`: character and binary types as they are, others converted.
 Value ValueOfPieces(ub2 dty, const std::string& bytes, bool null, const ConversionContext& ctx);
 

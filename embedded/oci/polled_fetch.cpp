@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "embedded/engine/ora_error.h"
+
 namespace ociembedded::oci {
 
 std::string PieceBytes(const Value& v, ub2 dty, const ConversionContext& ctx) {
@@ -24,6 +26,10 @@ void PolledFetch::Start(DefineHandle& define, const Value& v, ub4 row,
 }
 
 bool PolledFetch::Deliver() {
+  if (HandleRegistry::Instance().Find<DefineHandle>(define_) == nullptr) {
+    define_ = nullptr;  // the client freed the define in the middle of its value
+    throw OraError(1002, "fetch out of sequence");
+  }
   PieceBuffer& p = define_->piece;
   if (!p.given) return false;
   p.given = false;

@@ -291,6 +291,10 @@ bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
     if (!wanted[i].output) continue;
     BindHandle& b = *binds[i];
     const auto& rows = outputs[i];
+    if (b.out_callback != nullptr) {
+      DeliverToOutCallback(b, element, rows, ctx);
+      continue;
+    }
     ub4 written = 0;
     for (size_t j = 0; j < rows.size(); ++j) {
       ub4 target = element + static_cast<ub4>(j);

@@ -1,7 +1,9 @@
 // LONG and LONG RAW values of a megabyte and more: binds of every size-carrying type, execute-time
 // pieces (polled and through in-bind callbacks), dynamic fetch through define callbacks and by
 // polling, and plain defines that truncate.
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "tests/embedded/oci/e2e_oci_client.h"
 
@@ -267,6 +269,66 @@ TEST_F(LongValues, InBindCallbacksSupplyPieces) {
   EXPECT_EQ(s->ErrorCode(), 24343);
   s->Free(st);
   EXPECT_EQ(s->Scalar("select count(*) from tl"), "1");
+}
+
+struct OutBindSink {
+  std::map<ub4, std::string> values;  // by returned row
+  std::map<ub4, sb2> indicators;
+  std::vector<ub1> pieces;
+  char buf[1000];
+  ub4 alen = 0;
+  ub4 last_index = 0;
+
+  static sb4 Callback(void* ctx, OCIBind*, ub4, ub4 index, void** buf, ub4** alen, ub1* piece,
+                      void** ind, ub2** rcode) {
+    auto* self = static_cast<OutBindSink*>(ctx);
+    self->Collect();
+    self->pieces.push_back(*piece);
+    self->last_index = index;
+    self->alen = sizeof self->buf;
+    *buf = self->buf;
+    *alen = &self->alen;
+    *ind = &self->indicators[index];
+    *rcode = nullptr;
+    return OCI_CONTINUE;
+  }
+  // The previous call's bytes, once the library has written them.
+  void Collect() {
+    if (!pieces.empty()) values[last_index].append(buf, alen);
+    alen = 0;
+  }
+};
+
+TEST_F(LongValues, OutBindCallbacksReceiveReturnedValuesInPieces) {
+  std::string value = Pattern(2500, false);
+  ASSERT_EQ(InsertWhole("tl", SQLT_LNG, value), OCI_SUCCESS);
+  s->Run("insert into tl values (2, null)");
+  OCIStmt* st = s->Prepare("update tl set id = id + 10 returning l into :o");
+  OCIBind* b = nullptr;
+  ASSERT_EQ(Oci().OCIBindByName(st, &b, s->err, T(":o"), -1, nullptr, 0x7FFFFFFF, SQLT_LNG,
+                                nullptr, nullptr, nullptr, 0, nullptr, OCI_DATA_AT_EXEC),
+            OCI_SUCCESS);
+  OutBindSink sink;
+  ASSERT_EQ(Oci().OCIBindDynamic(b, s->err, nullptr, nullptr, &sink, OutBindSink::Callback),
+            OCI_SUCCESS);
+  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, st, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS)
+      << s->ErrorText();
+  sink.Collect();
+  s->Free(st);
+  ASSERT_EQ(sink.values.size(), 2u);
+  std::string got[2] = {sink.values[0], sink.values[1]};
+  sb2 inds[2] = {sink.indicators[0], sink.indicators[1]};
+  if (got[0].empty()) {  // the rows may come back in either order
+    std::swap(got[0], got[1]);
+    std::swap(inds[0], inds[1]);
+  }
+  EXPECT_TRUE(got[0] == value);
+  EXPECT_EQ(inds[0], 0);
+  EXPECT_EQ(got[1], "");
+  EXPECT_EQ(inds[1], -1);
+  EXPECT_EQ(std::count(sink.pieces.begin(), sink.pieces.end(), OCI_FIRST_PIECE), 2);
+  EXPECT_EQ(sink.pieces.size(), 4u);  // 1000 + 1000 + 500 bytes, and one call for the NULL
 }
 
 TEST_F(LongValues, DefineCallbacksReceiveGrowingPieces) {
