@@ -51,10 +51,10 @@ struct Element {
 
 // Format elements, longest first so that "MONTH" wins over "MON" and "MM".
 const char* const kElements[] = {
-    "SYYYY", "YYYY", "RRRR", "MONTH", "HH24", "HH12", "YYY", "MON", "DDD", "DAY", "A.M.", "P.M.",
-    "FF1",   "FF2",  "FF3",  "FF4",   "FF5",  "FF6",  "FF7", "FF8", "FF9", "FF",  "YY",   "RR",
-    "MM",    "DD",   "DY",   "HH",    "MI",   "SS",   "AM",  "PM",  "Y",   "D",   "Q",    "J",
-    "WW",    "W",    "TZH",  "TZM",   "TZR",  "X"};
+    "SYYYY", "YYYY", "RRRR", "MONTH", "HH24", "HH12", "YYY", "MON", "DDD", "DAY", "A.M.",
+    "P.M.",  "FF1",  "FF2",  "FF3",   "FF4",  "FF5",  "FF6", "FF7", "FF8", "FF9", "FF",
+    "YY",    "RR",   "MM",   "DD",    "DY",   "HH",   "MI",  "SS",  "AM",  "PM",  "Y",
+    "D",     "Q",    "J",    "WW",    "W",    "TZH",  "TZM", "TZR", "X"};
 
 size_t MatchElement(std::string_view fmt, size_t pos, std::string* elem) {
   for (const char* e : kElements) {

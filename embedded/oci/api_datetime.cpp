@@ -76,7 +76,8 @@ OCIAPI_EXPORT sword OCIDateTimeGetDate(void* hndl, OCIError* err, const OCIDateT
                                        ub1* month, ub1* day) {
   OCIEMBEDDED_COUNT_CALL("OCIDateTimeGetDate");
   return WithDescriptor(hndl, err, dt, [&](DateTimeDescriptor& d) {
-    if (year == nullptr || month == nullptr || day == nullptr) BadArgument(year ? (month ? 6 : 5) : 4);
+    if (year == nullptr || month == nullptr || day == nullptr)
+      BadArgument(year ? (month ? 6 : 5) : 4);
     const OraDate& v = d.Raw().date;
     *year = v.year;
     *month = v.month;
@@ -102,8 +103,7 @@ OCIAPI_EXPORT sword OCIDateTimeGetTimeZoneOffset(void* hndl, OCIError* err, cons
   OCIEMBEDDED_COUNT_CALL("OCIDateTimeGetTimeZoneOffset");
   return WithDescriptor(hndl, err, dt, [&](DateTimeDescriptor& d) {
     if (hour == nullptr || min == nullptr) BadArgument(hour ? 5 : 4);
-    if (d.Kind() == TimestampKind::Plain)
-      throw OraError(1891, "Datetime/Interval internal error");
+    if (d.Kind() == TimestampKind::Plain) throw OraError(1891, "Datetime/Interval internal error");
     int offset = d.Get().zone_minutes;  // both parts carry the sign, as for -03:30
     *hour = static_cast<sb1>(offset / 60);
     *min = static_cast<sb1>(offset % 60);

@@ -1,5 +1,6 @@
 // Entry points whose feature arrives later (LOBs, objects, pools, direct path…): exported so that
-// clients resolve their groups whole, they report ORA-03001 "unimplemented feature" in the error handle they are given and never crash.
+// clients resolve their groups whole, they report ORA-03001 "unimplemented feature" in the error
+// handle they are given and never crash.
 #include "embedded/oci/api_support.h"
 
 using namespace ociembedded::oci;

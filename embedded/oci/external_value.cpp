@@ -379,7 +379,8 @@ std::string ValueToText(const Value& value, const ConversionContext& ctx) {
       return FormatDate(value.AsDate(), ctx.date_format);
     case Value::Kind::Timestamp: {
       const OraTimestamp& ts = value.AsTimestamp();
-      return FormatTimestamp(ts, ts.has_zone ? ctx.timestamp_format + " TZR" : ctx.timestamp_format);
+      return FormatTimestamp(ts,
+                             ts.has_zone ? ctx.timestamp_format + " TZR" : ctx.timestamp_format);
     }
     case Value::Kind::Lob:
     case Value::Kind::Cursor:

@@ -24,8 +24,8 @@ Value FromCallback(BindHandle& b, ub4 iteration, const ConversionContext& ctx) {
     void* buf = nullptr;
     ub4 alen = 0;
     void* ind = nullptr;
-    sb4 rc = b.in_callback(b.in_context, reinterpret_cast<OCIBind*>(&b), iteration, 0, &buf,
-                           &alen, &piece, &ind);
+    sb4 rc = b.in_callback(b.in_context, reinterpret_cast<OCIBind*>(&b), iteration, 0, &buf, &alen,
+                           &piece, &ind);
     if (rc != OCI_CONTINUE) throw OraError(24343, "user defined callback error");
     if (piece > OCI_LAST_PIECE) throw OraError(24323, "value not allowed");
     null = IsNullIndicator(ind);

@@ -33,7 +33,8 @@ class PiecewiseBinds {
   bool Gather(const std::vector<BindHandle*>& binds, const std::vector<Placeholder>& wanted,
               ub4 iters, ub4 rowoff, const ConversionContext& ctx);
   const Request* Pending() const { return active_ ? &request_ : nullptr; }
-  // The gathered value of bind `index` for `element`, or nullptr for a bind that is not data-at-exec.
+  // The gathered value of bind `index` for `element`, or nullptr for a bind that is not
+  // data-at-exec.
   const Value* Find(size_t index, ub4 element) const;
   void Clear();
 

@@ -35,8 +35,10 @@ bool PolledFetch::Deliver() {
   p.given = false;
   size_t room = p.alen != nullptr ? *p.alen : 0;
   size_t n = std::min(room, bytes_.size() - offset_);
-  if (n > 0 && p.buf != nullptr) std::memcpy(const_cast<void*>(p.buf), bytes_.data() + offset_, n);
-  else n = 0;
+  if (n > 0 && p.buf != nullptr)
+    std::memcpy(const_cast<void*>(p.buf), bytes_.data() + offset_, n);
+  else
+    n = 0;
   offset_ += n;
   if (p.alen != nullptr) *p.alen = static_cast<ub4>(n);
   if (p.ind != nullptr) *static_cast<sb2*>(const_cast<void*>(p.ind)) = null_ ? -1 : 0;

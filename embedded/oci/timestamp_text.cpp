@@ -66,12 +66,14 @@ OraTimestamp ParseTimestamp(std::string_view text, std::string_view fmt) {
   } catch (const OraError&) {
     // The canonical form only for text that starts like it: it would read "31.02.2003" as a year.
     bool canonical = text.size() > 4 && text[4] == '-' &&
-                     std::all_of(text.begin(), text.begin() + 4,
-                                 [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+                     std::all_of(text.begin(), text.begin() + 4, [](char c) {
+                       return std::isdigit(static_cast<unsigned char>(c));
+                     });
     std::string zoned = std::string(fmt) + " TZR";
-    for (std::string_view other : {std::string_view(zoned),
-                                   std::string_view(canonical ? "YYYY-MM-DD HH24:MI:SS.FF TZR" : ""),
-                                   std::string_view(canonical ? "YYYY-MM-DD HH24:MI:SS.FF" : "")}) {
+    for (std::string_view other :
+         {std::string_view(zoned),
+          std::string_view(canonical ? "YYYY-MM-DD HH24:MI:SS.FF TZR" : ""),
+          std::string_view(canonical ? "YYYY-MM-DD HH24:MI:SS.FF" : "")}) {
       if (other.empty()) continue;
       try {
         return FromDateTime(ParseDate(text, other, now));

@@ -39,7 +39,9 @@ struct PieceCollector {
   static sb4 Callback(void* ctx, OCIDefine*, ub4 iter, void** buf, ub4** alen, ub1* piece,
                       void** ind, ub2** rcode) {
     auto* self = static_cast<PieceCollector*>(ctx);
-    ub4 size = self->lengths.empty() ? 4096 : self->lengths.size() < 4 ? 4096u << self->lengths.size() : 32768;
+    ub4 size = self->lengths.empty()      ? 4096
+               : self->lengths.size() < 4 ? 4096u << self->lengths.size()
+                                          : 32768;
     self->pieces.push_back(*piece);
     self->rows.push_back(iter);
     self->buffers.emplace_back(size);
@@ -68,8 +70,8 @@ class LongValues : public DatabaseFixture {
     OCIStmt* st = s->Prepare(sql);
     OCIBind* b = nullptr;
     EXPECT_EQ(Oci().OCIBindByName(st, &b, s->err, T(":v"), -1, bytes.data(),
-                                  static_cast<sb4>(bytes.size()), dty, nullptr, nullptr, nullptr,
-                                  0, nullptr, OCI_DEFAULT),
+                                  static_cast<sb4>(bytes.size()), dty, nullptr, nullptr, nullptr, 0,
+                                  nullptr, OCI_DEFAULT),
               OCI_SUCCESS);
     sword rc = Oci().OCIStmtExecute(s->svc, st, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
     s->Free(st);
@@ -104,9 +106,9 @@ class LongValues : public DatabaseFixture {
       EXPECT_EQ(piece, first ? OCI_FIRST_PIECE : OCI_NEXT_PIECE);
       first = false;
       ub4 alen = piece_size;
-      EXPECT_EQ(Oci().OCIStmtSetPieceInfo(h, htype, s->err, buf.data(), &alen, piece, &ind,
-                                          nullptr),
-                OCI_SUCCESS);
+      EXPECT_EQ(
+          Oci().OCIStmtSetPieceInfo(h, htype, s->err, buf.data(), &alen, piece, &ind, nullptr),
+          OCI_SUCCESS);
       rc = Oci().OCIStmtFetch(st, s->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
       EXPECT_LE(alen, piece_size);
       value.append(buf.data(), alen);
@@ -144,7 +146,8 @@ TEST_F(LongValues, EverySizeCarryingTypeRoundTripsAMegabyte) {
     }
     ASSERT_EQ(InsertWhole(c.table, c.dty, bytes), OCI_SUCCESS) << s->ErrorText();
     std::string column = c.binary ? "r" : "l";
-    std::string back = FetchPolled("select " + column + " from " + c.table, c.binary ? SQLT_LBI : SQLT_LNG, 65536);
+    std::string back =
+        FetchPolled("select " + column + " from " + c.table, c.binary ? SQLT_LBI : SQLT_LNG, 65536);
     EXPECT_TRUE(back == value) << "sizes " << back.size() << " and " << value.size();
   }
 }
@@ -191,9 +194,10 @@ sword SupplyPieces(Session& s, OCIStmt* st, ub4 iters, const std::vector<std::st
     ub4 n = static_cast<ub4>(std::min(chunk, v.size() - offset));
     bool last = offset + n >= v.size();
     ind = static_cast<sb2>(null_at == static_cast<sb2>(iter) ? -1 : 0);
-    EXPECT_EQ(Oci().OCIStmtSetPieceInfo(h, htype, s.err, v.data() + offset, &n,
-                                        last ? OCI_LAST_PIECE : (offset == 0 ? OCI_FIRST_PIECE : OCI_NEXT_PIECE),
-                                        &ind, nullptr),
+    EXPECT_EQ(Oci().OCIStmtSetPieceInfo(
+                  h, htype, s.err, v.data() + offset, &n,
+                  last ? OCI_LAST_PIECE : (offset == 0 ? OCI_FIRST_PIECE : OCI_NEXT_PIECE), &ind,
+                  nullptr),
               OCI_SUCCESS);
     offset = last ? 0 : offset + n;
     rc = Oci().OCIStmtExecute(s.svc, st, s.err, iters, 0, nullptr, nullptr, OCI_DEFAULT);
@@ -205,16 +209,15 @@ TEST_F(LongValues, DataAtExecInsertsTakeTheirValuesPieceByPiece) {
   OCIStmt* st = s->Prepare("insert into tr values (:id, :r)");
   ub4 ids[3] = {1, 2, 3};
   OCIBind *bid = nullptr, *br = nullptr;
-  ASSERT_EQ(Oci().OCIBindByName(st, &bid, s->err, T(":id"), -1, ids, sizeof(ub4), SQLT_INT,
-                                nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+  ASSERT_EQ(Oci().OCIBindByName(st, &bid, s->err, T(":id"), -1, ids, sizeof(ub4), SQLT_INT, nullptr,
+                                nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
             OCI_SUCCESS);
   ASSERT_EQ(Oci().OCIBindByName(st, &br, s->err, T(":r"), -1, nullptr, 0x7FFFFFFF, SQLT_LBI,
                                 nullptr, nullptr, nullptr, 0, nullptr, OCI_DATA_AT_EXEC),
             OCI_SUCCESS);
   std::vector<std::string> values = {Pattern(kMegabyte, true), "x", "ignored: null"};
   std::vector<ub4> iterations;
-  ASSERT_EQ(SupplyPieces(*s, st, 3, values, 100000, &iterations, 2), OCI_SUCCESS)
-      << s->ErrorText();
+  ASSERT_EQ(SupplyPieces(*s, st, 3, values, 100000, &iterations, 2), OCI_SUCCESS) << s->ErrorText();
   EXPECT_EQ(iterations, (std::vector<ub4>{0, 1, 2}));
   s->Free(st);
   EXPECT_EQ(s->Scalar("select count(*) from tr where r is null"), "1");
@@ -305,8 +308,8 @@ TEST_F(LongValues, OutBindCallbacksReceiveReturnedValuesInPieces) {
   s->Run("insert into tl values (2, null)");
   OCIStmt* st = s->Prepare("update tl set id = id + 10 returning l into :o");
   OCIBind* b = nullptr;
-  ASSERT_EQ(Oci().OCIBindByName(st, &b, s->err, T(":o"), -1, nullptr, 0x7FFFFFFF, SQLT_LNG,
-                                nullptr, nullptr, nullptr, 0, nullptr, OCI_DATA_AT_EXEC),
+  ASSERT_EQ(Oci().OCIBindByName(st, &b, s->err, T(":o"), -1, nullptr, 0x7FFFFFFF, SQLT_LNG, nullptr,
+                                nullptr, nullptr, 0, nullptr, OCI_DATA_AT_EXEC),
             OCI_SUCCESS);
   OutBindSink sink;
   ASSERT_EQ(Oci().OCIBindDynamic(b, s->err, nullptr, nullptr, &sink, OutBindSink::Callback),
@@ -399,9 +402,9 @@ TEST_F(LongValues, PolledFetchContinuesTheRowAfterTheLongColumn) {
               OCI_SUCCESS);
     ASSERT_LT(iter, 2u);
     ub4 alen = static_cast<ub4>(buf.size());
-    ASSERT_EQ(Oci().OCIStmtSetPieceInfo(h, htype, s->err, buf.data(), &alen, piece, nullptr,
-                                        nullptr),
-              OCI_SUCCESS);
+    ASSERT_EQ(
+        Oci().OCIStmtSetPieceInfo(h, htype, s->err, buf.data(), &alen, piece, nullptr, nullptr),
+        OCI_SUCCESS);
     rc = Oci().OCIStmtFetch(st, s->err, 2, OCI_FETCH_NEXT, OCI_DEFAULT);
     values[iter].append(buf.data(), alen);
   }
@@ -451,8 +454,9 @@ TEST_F(LongValues, PlainDefinesTruncateAsOracleDoes) {
 }
 
 TEST_F(LongValues, DictionaryLongColumnsFetchThroughEveryForm) {
-  s->Run("create table dv (a number default 42 + 1, "
-         "b varchar2(10) constraint b_chk check (b in ('x', 'y')))");
+  s->Run(
+      "create table dv (a number default 42 + 1, "
+      "b varchar2(10) constraint b_chk check (b in ('x', 'y')))");
   s->Run("create view dvv as select a from dv");
   struct Case {
     const char* sql;
@@ -520,8 +524,9 @@ TEST_F(LongValues, PieceCallsRejectMisuse) {
             OCI_SUCCESS);
   EXPECT_EQ(Oci().OCIBindDynamic(b, s->err, nullptr, InBindSource::Callback, nullptr, nullptr),
             OCI_ERROR);
-  EXPECT_EQ(Oci().OCIBindDynamic(nullptr, s->err, nullptr, InBindSource::Callback, nullptr, nullptr),
-            OCI_INVALID_HANDLE);
+  EXPECT_EQ(
+      Oci().OCIBindDynamic(nullptr, s->err, nullptr, InBindSource::Callback, nullptr, nullptr),
+      OCI_INVALID_HANDLE);
   // A piece code outside the published four.
   ASSERT_EQ(Oci().OCIBindByPos(st, &b, s->err, 1, nullptr, 0x7FFFFFFF, SQLT_CHR, nullptr, nullptr,
                                nullptr, 0, nullptr, OCI_DATA_AT_EXEC),
@@ -537,9 +542,9 @@ TEST_F(LongValues, PieceCallsRejectMisuse) {
             OCI_SUCCESS);
   EXPECT_EQ(piece, OCI_FIRST_PIECE);
   alen = 3;
-  ASSERT_EQ(Oci().OCIStmtSetPieceInfo(h, htype, s->err, value, &alen, OCI_ONE_PIECE, nullptr,
-                                      nullptr),
-            OCI_SUCCESS);
+  ASSERT_EQ(
+      Oci().OCIStmtSetPieceInfo(h, htype, s->err, value, &alen, OCI_ONE_PIECE, nullptr, nullptr),
+      OCI_SUCCESS);
   EXPECT_EQ(Oci().OCIStmtExecute(s->svc, st, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
             OCI_SUCCESS);
   s->Free(st);

@@ -57,10 +57,9 @@ class Timestamps : public DatabaseFixture {
 
   sword Construct(OCIDateTime* d, const Parts& p, const char* tz = nullptr) {
     std::string zone_text = tz ? tz : "";
-    return Oci().OCIDateTimeConstruct(s->env, s->err, d, p.year, p.month, p.day, p.hour, p.minute,
-                                      p.second, p.fsec,
-                                      tz ? reinterpret_cast<OraText*>(zone_text.data()) : nullptr,
-                                      zone_text.size());
+    return Oci().OCIDateTimeConstruct(
+        s->env, s->err, d, p.year, p.month, p.day, p.hour, p.minute, p.second, p.fsec,
+        tz ? reinterpret_cast<OraText*>(zone_text.data()) : nullptr, zone_text.size());
   }
 
   Parts Get(OCIDateTime* d) {
@@ -71,7 +70,8 @@ class Timestamps : public DatabaseFixture {
     return p;
   }
 
-  std::string Text(OCIDateTime* d, const char* fmt = nullptr, ub1 fsprec = 0, void* hndl = nullptr) {
+  std::string Text(OCIDateTime* d, const char* fmt = nullptr, ub1 fsprec = 0,
+                   void* hndl = nullptr) {
     OraText buf[100];
     ub4 size = sizeof buf;
     std::string f = fmt ? fmt : "";
@@ -97,11 +97,23 @@ TEST_F(Timestamps, ConstructReadAndFormat) {
     const char* text;
   };
   const Case cases[] = {
-      {OCI_DTYPE_TIMESTAMP, {2024, 3, 5, 14, 7, 9, 123456789}, nullptr, nullptr, 0,
+      {OCI_DTYPE_TIMESTAMP,
+       {2024, 3, 5, 14, 7, 9, 123456789},
+       nullptr,
+       nullptr,
+       0,
        "05-MAR-24 02.07.09.123456 PM"},
-      {OCI_DTYPE_TIMESTAMP, {2024, 3, 5, 14, 7, 9, 123456789}, "+05:00", "YYYY-MM-DD HH24:MI:SS.FF", 9,
+      {OCI_DTYPE_TIMESTAMP,
+       {2024, 3, 5, 14, 7, 9, 123456789},
+       "+05:00",
+       "YYYY-MM-DD HH24:MI:SS.FF",
+       9,
        "2024-03-05 14:07:09.123456789"},
-      {OCI_DTYPE_TIMESTAMP_TZ, {1999, 12, 31, 23, 59, 59, 500000000}, "-03:30", nullptr, 3,
+      {OCI_DTYPE_TIMESTAMP_TZ,
+       {1999, 12, 31, 23, 59, 59, 500000000},
+       "-03:30",
+       nullptr,
+       3,
        "31-DEC-99 11.59.59.500 PM -03:30"},
       {OCI_DTYPE_TIMESTAMP_TZ, {2000, 1, 1, 0, 0, 0, 0}, nullptr, "TZH:TZM", 0, "+02:00"},
       {OCI_DTYPE_TIMESTAMP_LTZ, {2000, 6, 1, 12, 0, 0, 0}, nullptr, "HH24:MI", 0, "12:00"},
@@ -126,10 +138,14 @@ TEST_F(Timestamps, ConstructRejectsInvalidComponents) {
     sb4 code;
   };
   const Case cases[] = {
-      {{0, 1, 1, 0, 0, 0, 0}, nullptr, 1841},      {{2024, 13, 1, 0, 0, 0, 0}, nullptr, 1843},
-      {{2023, 2, 29, 0, 0, 0, 0}, nullptr, 1839},  {{2024, 4, 0, 0, 0, 0, 0}, nullptr, 1847},
-      {{2024, 4, 1, 24, 0, 0, 0}, nullptr, 1850},  {{2024, 4, 1, 0, 60, 0, 0}, nullptr, 1851},
-      {{2024, 4, 1, 0, 0, 60, 0}, nullptr, 1852},  {{2024, 4, 1, 0, 0, 0, 1000000000}, nullptr, 1880},
+      {{0, 1, 1, 0, 0, 0, 0}, nullptr, 1841},
+      {{2024, 13, 1, 0, 0, 0, 0}, nullptr, 1843},
+      {{2023, 2, 29, 0, 0, 0, 0}, nullptr, 1839},
+      {{2024, 4, 0, 0, 0, 0, 0}, nullptr, 1847},
+      {{2024, 4, 1, 24, 0, 0, 0}, nullptr, 1850},
+      {{2024, 4, 1, 0, 60, 0, 0}, nullptr, 1851},
+      {{2024, 4, 1, 0, 0, 60, 0}, nullptr, 1852},
+      {{2024, 4, 1, 0, 0, 0, 1000000000}, nullptr, 1880},
       {{2024, 4, 1, 0, 0, 0, 0}, "Mars/Base", 1882},
   };
   OCIDateTime* d = New(OCI_DTYPE_TIMESTAMP_TZ);
@@ -189,9 +205,9 @@ TEST_F(Timestamps, TextRoundTripsAndErrors) {
   const Bad bad[] = {{"31.02.2003 00:00:00", 1839}, {"01.13.2003 00:00:00", 1843}, {"", 1840}};
   for (const Bad& b : bad) {
     std::string t = b.text;
-    EXPECT_EQ(Oci().OCIDateTimeFromText(s->ses, s->err, T(t), t.size(), nullptr, 0, nullptr, 0,
-                                        plain),
-              OCI_ERROR);
+    EXPECT_EQ(
+        Oci().OCIDateTimeFromText(s->ses, s->err, T(t), t.size(), nullptr, 0, nullptr, 0, plain),
+        OCI_ERROR);
     EXPECT_EQ(s->ErrorCode(), b.code) << b.text;
   }
   OraText small[5];
@@ -217,8 +233,9 @@ TEST_F(Timestamps, AssignConvertsBetweenKinds) {
 }
 
 TEST_F(Timestamps, ColumnsDescribeWithTheirFractionalPrecision) {
-  s->Run("create table ts (a timestamp, b timestamp(3) with time zone, "
-         "c timestamp(9) with local time zone)");
+  s->Run(
+      "create table ts (a timestamp, b timestamp(3) with time zone, "
+      "c timestamp(9) with local time zone)");
   OCIStmt* st = s->Prepare("select a, b, c from ts");
   ASSERT_EQ(Oci().OCIStmtExecute(s->svc, st, s->err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
             OCI_SUCCESS);
@@ -226,8 +243,8 @@ TEST_F(Timestamps, ColumnsDescribeWithTheirFractionalPrecision) {
     ub2 type, size;
     sb1 scale;
   };
-  const Expected expected[] = {{SQLT_TIMESTAMP, 11, 6}, {SQLT_TIMESTAMP_TZ, 13, 3},
-                               {SQLT_TIMESTAMP_LTZ, 11, 9}};
+  const Expected expected[] = {
+      {SQLT_TIMESTAMP, 11, 6}, {SQLT_TIMESTAMP_TZ, 13, 3}, {SQLT_TIMESTAMP_LTZ, 11, 9}};
   for (ub4 i = 0; i < 3; ++i) {
     void* param = nullptr;
     ASSERT_EQ(Oci().OCIParamGet(st, OCI_HTYPE_STMT, s->err, &param, i + 1), OCI_SUCCESS);
@@ -247,8 +264,9 @@ TEST_F(Timestamps, ColumnsDescribeWithTheirFractionalPrecision) {
 }
 
 TEST_F(Timestamps, DescriptorArraysBindAndDefine) {
-  s->Run("create table ts (id number, a timestamp, b timestamp(3) with time zone, "
-         "c timestamp with local time zone)");
+  s->Run(
+      "create table ts (id number, a timestamp, b timestamp(3) with time zone, "
+      "c timestamp with local time zone)");
   const ub4 kinds[3] = {OCI_DTYPE_TIMESTAMP, OCI_DTYPE_TIMESTAMP_TZ, OCI_DTYPE_TIMESTAMP_LTZ};
   const ub2 sqlt[3] = {SQLT_TIMESTAMP, SQLT_TIMESTAMP_TZ, SQLT_TIMESTAMP_LTZ};
   OCIDateTime* in[3][3];
@@ -306,8 +324,9 @@ TEST_F(Timestamps, DescriptorArraysBindAndDefine) {
 }
 
 TEST_F(Timestamps, ConvertWithDatesAndText) {
-  s->Run("create table ts (d date, t timestamp, z timestamp with time zone, "
-         "l timestamp with local time zone)");
+  s->Run(
+      "create table ts (d date, t timestamp, z timestamp with time zone, "
+      "l timestamp with local time zone)");
   // A descriptor into DATE and text columns of other kinds; text into a timestamp column.
   OCIDateTime* tz = New(OCI_DTYPE_TIMESTAMP_TZ);
   ASSERT_EQ(Construct(tz, {2021, 7, 4, 18, 30, 15, 250000000}, "UTC"), OCI_SUCCESS);

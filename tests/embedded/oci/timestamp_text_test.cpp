@@ -51,7 +51,8 @@ TEST(TimestampText, ParsesWhatItFormats) {
     OraTimestamp expected;
   };
   const Case cases[] = {
-      {"05-MAR-24 02.07.09.123456 PM", "DD-MON-RR HH.MI.SSXFF AM", At(2024, 3, 5, 14, 7, 9, 123456000)},
+      {"05-MAR-24 02.07.09.123456 PM", "DD-MON-RR HH.MI.SSXFF AM",
+       At(2024, 3, 5, 14, 7, 9, 123456000)},
       {"2024-03-05 00:07:09.5", "YYYY-MM-DD HH24:MI:SS.FF", At(2024, 3, 5, 0, 7, 9, 500000000)},
       {"1999-12-31 23:59:59 -03:30", "YYYY-MM-DD HH24:MI:SS TZH:TZM",
        At(1999, 12, 31, 23, 59, 59, 0, true, -210)},
@@ -69,8 +70,10 @@ TEST(TimestampText, ParsesWhatItFormats) {
     const char* text;
     int code;
   };
-  const Bad bad[] = {{"32-MAR-24 01.00.00.0 AM", 1847}, {"05-XYZ-24 01.00.00.0 AM", 1843},
-                     {"05-MAR-24 13.00.00.0 AM", 1849}, {"05-MAR-24 01.00.00.0 AM junk", 1830}};
+  const Bad bad[] = {{"32-MAR-24 01.00.00.0 AM", 1847},
+                     {"05-XYZ-24 01.00.00.0 AM", 1843},
+                     {"05-MAR-24 13.00.00.0 AM", 1849},
+                     {"05-MAR-24 01.00.00.0 AM junk", 1830}};
   for (const Bad& b : bad) {
     try {
       ParseTimestamp(b.text, "DD-MON-RR HH.MI.SSXFF AM");
@@ -86,10 +89,17 @@ TEST(TimestampText, ZoneOffsets) {
     const char* text;
     std::optional<int> minutes;
   };
-  const Case cases[] = {{"+05:30", 330}, {"-8:00", -480}, {"-03", -180}, {" UTC ", 0},
-                        {"gmt", 0},      {"Z", 0},        {"+15:00", std::nullopt},
-                        {"Europe/Warsaw", std::nullopt},  {"+05:", std::nullopt},
-                        {"", std::nullopt},               {"+05:30x", std::nullopt}};
+  const Case cases[] = {{"+05:30", 330},
+                        {"-8:00", -480},
+                        {"-03", -180},
+                        {" UTC ", 0},
+                        {"gmt", 0},
+                        {"Z", 0},
+                        {"+15:00", std::nullopt},
+                        {"Europe/Warsaw", std::nullopt},
+                        {"+05:", std::nullopt},
+                        {"", std::nullopt},
+                        {"+05:30x", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ParseZoneOffset(c.text), c.minutes) << c.text;
 }
 
@@ -99,10 +109,10 @@ TEST(TimestampText, ChecksComponentsAsTheConstructorDoes) {
     int code;
   };
   const Case cases[] = {
-      {At(0, 1, 1, 0, 0, 0, 0), 1841},          {At(2024, 13, 1, 0, 0, 0, 0), 1843},
-      {At(2023, 2, 29, 0, 0, 0, 0), 1839},      {At(2024, 1, 0, 0, 0, 0, 0), 1847},
-      {At(2024, 1, 1, 24, 0, 0, 0), 1850},      {At(2024, 1, 1, 0, 60, 0, 0), 1851},
-      {At(2024, 1, 1, 0, 0, 60, 0), 1852},      {At(2024, 1, 1, 0, 0, 0, 1000000000), 1880},
+      {At(0, 1, 1, 0, 0, 0, 0), 1841},     {At(2024, 13, 1, 0, 0, 0, 0), 1843},
+      {At(2023, 2, 29, 0, 0, 0, 0), 1839}, {At(2024, 1, 0, 0, 0, 0, 0), 1847},
+      {At(2024, 1, 1, 24, 0, 0, 0), 1850}, {At(2024, 1, 1, 0, 60, 0, 0), 1851},
+      {At(2024, 1, 1, 0, 0, 60, 0), 1852}, {At(2024, 1, 1, 0, 0, 0, 1000000000), 1880},
   };
   for (const Case& c : cases) {
     try {
@@ -118,7 +128,8 @@ TEST(TimestampText, ChecksComponentsAsTheConstructorDoes) {
 // The process's zone set for one test, and the previous one back afterwards.
 class LocalZone {
  public:
-  explicit LocalZone(const char* tz) : env_(std::make_unique<testing_support::ScopedEnv>("TZ", tz)) {
+  explicit LocalZone(const char* tz)
+      : env_(std::make_unique<testing_support::ScopedEnv>("TZ", tz)) {
     tzset();
   }
   ~LocalZone() {
