@@ -312,7 +312,7 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
                           ub4 mode, ErrorStack& errors) {
   if (sql_.empty()) throw OraError(24337, "statement handle not prepared");
   PrepareOn(connection);
-  Diagnostics::Instance().LogStatement(sql_);
+  if (bind_pieces_.Pending() == nullptr) Diagnostics::Instance().LogStatement(sql_);
   connection->RefreshConversion(conversion_);
   const ConversionContext& ctx = conversion_;
   rows_fetched_ = 0;

@@ -223,6 +223,26 @@ TEST_F(LongValues, DataAtExecInsertsTakeTheirValuesPieceByPiece) {
   EXPECT_EQ(s->Scalar("select count(*) from tr where r is null"), "1");
   EXPECT_EQ(s->Scalar("select rawtohex(r) from tr where id = 2"), "78");
   EXPECT_TRUE(FetchPolled("select r from tr where id = 1", SQLT_LBI, 30000) == values[0]);
+
+  // A query's execute-time bind is asked for before the query runs; the text is logged once.
+  Oci().set_statement_log(1);
+  Oci().clear_statement_log();
+  OCIStmt* q = s->Prepare("select count(*) from tr where id >= :id");
+  OCIBind* bq = nullptr;
+  ASSERT_EQ(Oci().OCIBindByPos(q, &bq, s->err, 1, nullptr, 0x7FFFFFFF, SQLT_CHR, nullptr, nullptr,
+                               nullptr, 0, nullptr, OCI_DATA_AT_EXEC),
+            OCI_SUCCESS);
+  ub4 count = 0;
+  OCIDefine* dq = nullptr;
+  Oci().OCIDefineByPos(q, &dq, s->err, 1, &count, sizeof count, SQLT_INT, nullptr, nullptr,
+                       nullptr, OCI_DEFAULT);
+  ASSERT_EQ(SupplyPieces(*s, q, 1, {"2"}, 1, nullptr), OCI_SUCCESS) << s->ErrorText();
+  EXPECT_EQ(count, 2u);
+  Oci().set_statement_log(0);
+  char log[256] = {};
+  Oci().statement_log(log, sizeof log);
+  EXPECT_EQ(std::string(log), "select count(*) from tr where id >= :id");
+  s->Free(q);
 }
 
 struct InBindSource {
