@@ -431,6 +431,22 @@ DateTime ParseTimestampText(std::string_view text, const std::string& nls_format
   }
 }
 
+// A TIMESTAMP WITH TIME ZONE operand of a comparison as the UTC instant in stored form, so that equal
+// instants in different zones compare equal; a value without a zone is in the session zone.
+void FTimestampUtc(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  if (c.Type(0) != SQLITE_TEXT)
+    throw OraError(932, "inconsistent datatypes: expected TIMESTAMP got NUMBER");
+  DateTime d;
+  if (!ParseStored(c.Text(0), &d)) d = ParseTimestampText(c.Text(0), c.s().nls_timestamp_format);
+  int offset = d.has_zone ? d.zone_minutes : LocalOffsetMinutes(d.date);
+  uint32_t nanos = d.nanos;
+  d.nanos = 0;
+  DateTime utc = FromSeconds(ToJulianSeconds(d) - offset * 60.0);
+  utc.nanos = nanos;
+  c.Result(FormatStored(utc, true));
+}
+
 // A bind or text compared with a TIMESTAMP column: the stored form with its fraction (and, for a
 // zoned column, the zone), so that equal values compare equal.
 void FToTimestampIn(Call& c) {
@@ -1095,6 +1111,7 @@ const Def kDefs[] = {
     {"ora_to_date", 2, Thunk<FToDate>, false},
     {"ora_to_date_in", 1, Thunk<FToDateIn>, false},
     {"ora_to_ts_in", 2, Thunk<FToTimestampIn>, false},
+    {"ora_ts_utc", 1, Thunk<FTimestampUtc>, false},
     {"ora_to_timestamp", 2, Thunk<FToTimestamp>, false},
     {"ora_date_to_char", 2, Thunk<FDateToChar>, false},
     {"ora_ts_to_char", 2, Thunk<FTsToChar>, false},

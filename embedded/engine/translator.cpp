@@ -296,6 +296,10 @@ class Translator {
     if (!b.rowid_int.empty() && a.rowid_int.empty() && (op == "=" || op == "!="))
       return Compare(op, b, a);
     std::string as = Coerce(a, b), bs = Coerce(b, a);
+    if (a.type.kind == TypeKind::TimestampTZ || b.type.kind == TypeKind::TimestampTZ) {
+      as = "ora_ts_utc(" + as + ")";
+      bs = "ora_ts_utc(" + bs + ")";
+    }
     if (a.type.IsFixedChar() && b.type.IsFixedChar() && !a.is_string_literal &&
         !b.is_string_literal) {
       as = "rtrim(" + as + ", ' ')";

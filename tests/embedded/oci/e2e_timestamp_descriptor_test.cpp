@@ -323,6 +323,59 @@ TEST_F(Timestamps, DescriptorArraysBindAndDefine) {
   EXPECT_EQ(s->Scalar("select to_char(b, 'TZH:TZM') from ts where id = 1"), "+09:00");
 }
 
+TEST_F(Timestamps, ZonedValuesCompareAsInstants) {
+  s->Run("create table tz (id number, a timestamp with time zone, b timestamp with time zone, "
+         "p timestamp)");
+  // Row 1: the same instant in two zones; row 2: a is an hour later. p is local (two hours east).
+  s->Run("insert into tz values (1, timestamp '2024-01-01 09:00:00' , null, "
+         "timestamp '2024-01-01 02:00:00')");
+  s->Run("insert into tz values (2, null, null, timestamp '2024-01-01 03:00:00')");
+  OCIDateTime* v[4];
+  const char* zones[4] = {"+09:00", "UTC", "+09:00", "UTC"};
+  const Parts parts[4] = {{2024, 1, 1, 9, 0, 0, 0},
+                          {2024, 1, 1, 0, 0, 0, 0},
+                          {2024, 1, 1, 10, 0, 0, 0},
+                          {2024, 1, 1, 0, 0, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    v[i] = New(OCI_DTYPE_TIMESTAMP_TZ);
+    ASSERT_EQ(Construct(v[i], parts[i], zones[i]), OCI_SUCCESS);
+  }
+  OCIStmt* up = s->Prepare("update tz set a = :a, b = :b where id = :id");
+  ub4 ids[2] = {1, 2};
+  OCIDateTime* as[2] = {v[0], v[2]};
+  OCIDateTime* bs[2] = {v[1], v[3]};
+  OCIBind *ba = nullptr, *bb = nullptr, *bid = nullptr;  // a handle passed back in is rebound
+  Oci().OCIBindByName(up, &ba, s->err, T(":a"), -1, as, sizeof(OCIDateTime*), SQLT_TIMESTAMP_TZ,
+                      nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+  Oci().OCIBindByName(up, &bb, s->err, T(":b"), -1, bs, sizeof(OCIDateTime*), SQLT_TIMESTAMP_TZ,
+                      nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+  Oci().OCIBindByName(up, &bid, s->err, T(":id"), -1, ids, sizeof(ub4), SQLT_INT, nullptr, nullptr,
+                      nullptr, 0, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, up, s->err, 2, 0, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS)
+      << s->ErrorText();
+  s->Free(up);
+  struct Case {
+    const char* where;
+    const char* ids;
+  };
+  const Case cases[] = {
+      {"a = b", "1"},
+      {"a > b", "2"},
+      {"a = p", "1,2"},  // 09:00 +09:00 is 02:00 at two hours east, 10:00 +09:00 is 03:00
+      {"b < p", "2"},
+      {"a = timestamp '2024-01-01 02:00:00'", "1"},
+      {"a <> timestamp '2024-01-01 02:00:00'", "2"},
+  };
+  for (const Case& c : cases) {
+    std::string ids = s->Scalar(
+        std::string("select listagg_ids from (select min(id) || case when max(id) <> min(id) then "
+                    "',' || max(id) end listagg_ids from tz where ") +
+        c.where + ")");
+    EXPECT_EQ(ids, c.ids) << c.where;
+  }
+}
+
 TEST_F(Timestamps, ConvertWithDatesAndText) {
   s->Run(
       "create table ts (d date, t timestamp, z timestamp with time zone, "
