@@ -431,8 +431,8 @@ DateTime ParseTimestampText(std::string_view text, const std::string& nls_format
   }
 }
 
-// A TIMESTAMP WITH TIME ZONE operand of a comparison as the UTC instant in stored form, so that equal
-// instants in different zones compare equal; a value without a zone is in the session zone.
+// A TIMESTAMP WITH TIME ZONE operand of a comparison as the UTC instant in stored form, so that
+// equal instants in different zones compare equal; a value without a zone is in the session zone.
 void FTimestampUtc(Call& c) {
   if (c.Null(0)) return c.ResultNull();
   if (c.Type(0) != SQLITE_TEXT)

@@ -234,8 +234,8 @@ TEST_F(LongValues, DataAtExecInsertsTakeTheirValuesPieceByPiece) {
             OCI_SUCCESS);
   ub4 count = 0;
   OCIDefine* dq = nullptr;
-  Oci().OCIDefineByPos(q, &dq, s->err, 1, &count, sizeof count, SQLT_INT, nullptr, nullptr,
-                       nullptr, OCI_DEFAULT);
+  Oci().OCIDefineByPos(q, &dq, s->err, 1, &count, sizeof count, SQLT_INT, nullptr, nullptr, nullptr,
+                       OCI_DEFAULT);
   ASSERT_EQ(SupplyPieces(*s, q, 1, {"2"}, 1, nullptr), OCI_SUCCESS) << s->ErrorText();
   EXPECT_EQ(count, 2u);
   Oci().set_statement_log(0);

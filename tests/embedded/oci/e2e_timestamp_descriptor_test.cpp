@@ -324,11 +324,13 @@ TEST_F(Timestamps, DescriptorArraysBindAndDefine) {
 }
 
 TEST_F(Timestamps, ZonedValuesCompareAsInstants) {
-  s->Run("create table tz (id number, a timestamp with time zone, b timestamp with time zone, "
-         "p timestamp)");
+  s->Run(
+      "create table tz (id number, a timestamp with time zone, b timestamp with time zone, "
+      "p timestamp)");
   // Row 1: the same instant in two zones; row 2: a is an hour later. p is local (two hours east).
-  s->Run("insert into tz values (1, timestamp '2024-01-01 09:00:00' , null, "
-         "timestamp '2024-01-01 02:00:00')");
+  s->Run(
+      "insert into tz values (1, timestamp '2024-01-01 09:00:00' , null, "
+      "timestamp '2024-01-01 02:00:00')");
   s->Run("insert into tz values (2, null, null, timestamp '2024-01-01 03:00:00')");
   OCIDateTime* v[4];
   const char* zones[4] = {"+09:00", "UTC", "+09:00", "UTC"};
