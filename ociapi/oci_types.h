@@ -185,6 +185,9 @@ typedef enum OCITypeGetOpt OCITypeGetOpt;
 #define OCI_FIRST_PIECE 1
 #define OCI_NEXT_PIECE 2
 #define OCI_LAST_PIECE 3
+// Direction reported by OCIStmtGetPieceInfo.
+#define OCI_PARAM_IN 0x01
+#define OCI_PARAM_OUT 0x02
 
 // LOBs, durations and character-set forms.
 #define OCI_TEMP_BLOB 1

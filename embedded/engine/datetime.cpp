@@ -51,9 +51,10 @@ struct Element {
 
 // Format elements, longest first so that "MONTH" wins over "MON" and "MM".
 const char* const kElements[] = {
-    "SYYYY", "YYYY", "RRRR", "MONTH", "HH24", "HH12", "YYY", "MON", "DDD", "DAY", "A.M.", "P.M.",
-    "FF9",   "FF6",  "FF3",  "FF",    "YY",   "RR",   "MM",  "DD",  "DY",  "HH",  "MI",   "SS",
-    "AM",    "PM",   "Y",    "D",     "Q",    "J",    "WW",  "W",   "TZH", "TZM"};
+    "SYYYY", "YYYY", "RRRR", "MONTH", "HH24", "HH12", "YYY", "MON", "DDD", "DAY", "A.M.",
+    "P.M.",  "FF1",  "FF2",  "FF3",   "FF4",  "FF5",  "FF6", "FF7", "FF8", "FF9", "FF",
+    "YY",    "RR",   "MM",   "DD",    "DY",   "HH",   "MI",  "SS",  "AM",  "PM",  "Y",
+    "D",     "Q",    "J",    "WW",    "W",    "TZH",  "TZM", "TZR", "X"};
 
 size_t MatchElement(std::string_view fmt, size_t pos, std::string* elem) {
   for (const char* e : kElements) {
@@ -254,6 +255,35 @@ DateTime Now(bool utc) {
   return v;
 }
 
+DateTime ToLocalTime(const DateTime& v) {
+  if (!v.has_zone) return v;
+  double utc = std::floor(ToJulianSeconds(v)) - v.zone_minutes * 60.0;
+  time_t t = static_cast<time_t>(utc);
+  struct tm tm;
+  if (localtime_r(&t, &tm) == nullptr) return v;
+  DateTime out;
+  out.date = {static_cast<int16_t>(tm.tm_year + 1900), static_cast<uint8_t>(tm.tm_mon + 1),
+              static_cast<uint8_t>(tm.tm_mday),        static_cast<uint8_t>(tm.tm_hour),
+              static_cast<uint8_t>(tm.tm_min),         static_cast<uint8_t>(tm.tm_sec)};
+  out.nanos = v.nanos;
+  out.has_zone = true;
+  out.zone_minutes = static_cast<int>(tm.tm_gmtoff / 60);
+  return out;
+}
+
+int LocalOffsetMinutes(const OraDate& local) {
+  struct tm tm {};
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_isdst = -1;
+  if (mktime(&tm) == static_cast<time_t>(-1)) return 0;
+  return static_cast<int>(tm.tm_gmtoff / 60);
+}
+
 std::string FormatDate(const DateTime& v, std::string_view fmt) {
   std::string out;
   const OraDate& d = v.date;
@@ -345,6 +375,14 @@ std::string FormatDate(const DateTime& v, std::string_view fmt) {
       out += buf;
     } else if (E == "TZM") {
       out += Pad(std::abs(v.zone_minutes) % 60, 2, false);
+    } else if (E == "TZR") {
+      // No region names here: the region of a value is its offset.
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%c%02d:%02d", v.zone_minutes < 0 ? '-' : '+',
+                    std::abs(v.zone_minutes) / 60, std::abs(v.zone_minutes) % 60);
+      out += buf;
+    } else if (E == "X") {
+      out += '.';
     }
   }
   return out;
@@ -354,6 +392,8 @@ DateTime ParseDate(std::string_view text, std::string_view fmt, const DateTime& 
   int year = now.date.year, month = now.date.month, day = 1, hour = 0, minute = 0, second = 0;
   uint32_t nanos = 0;
   bool pm = false, has_ampm = false, h12 = false;
+  bool has_zone = false, zone_negative = false;
+  int zone_hours = 0, zone_mins = 0;
   int julian = -1, day_of_year = -1;
   size_t p = 0, i = 0;
   auto skip_blanks = [&]() {
@@ -406,7 +446,7 @@ DateTime ParseDate(std::string_view text, std::string_view fmt, const DateTime& 
     std::string E = Upper(elem);
     if (p >= text.size()) {
       if (E == "HH24" || E == "HH" || E == "HH12" || E == "MI" || E == "SS" ||
-          E.rfind("FF", 0) == 0 || E == "AM" || E == "PM")
+          E.rfind("FF", 0) == 0 || E == "AM" || E == "PM" || E == "X" || E.rfind("TZ", 0) == 0)
         continue;  // a missing time part defaults to midnight
       Fail(1840, "input value not long enough for date format");
     }
@@ -505,8 +545,33 @@ DateTime ParseDate(std::string_view text, std::string_view fmt, const DateTime& 
       nanos = static_cast<uint32_t>(v);
     } else if (E == "J") {
       julian = static_cast<int>(number(7));
-    } else if (E == "TZH" || E == "TZM") {
-      number(2, true);
+    } else if (E == "TZH") {
+      skip_blanks();
+      bool neg = p < text.size() && text[p] == '-';
+      zone_hours = static_cast<int>(number(2, true));
+      zone_negative = neg || zone_hours < 0;
+      has_zone = true;
+    } else if (E == "TZM") {
+      zone_mins = static_cast<int>(number(2));
+      has_zone = true;
+    } else if (E == "TZR") {
+      skip_blanks();
+      if (StartsWithCI(text, p, "UTC") || StartsWithCI(text, p, "GMT")) {
+        p += 3;
+      } else if (p < text.size() && (text[p] == 'Z' || text[p] == 'z')) {
+        ++p;
+      } else {
+        bool neg = p < text.size() && text[p] == '-';
+        zone_hours = static_cast<int>(number(2, true));
+        zone_negative = neg || zone_hours < 0;
+        if (p < text.size() && text[p] == ':') {
+          ++p;
+          zone_mins = static_cast<int>(number(2));
+        }
+      }
+      has_zone = true;
+    } else if (E == "X") {
+      if (p < text.size() && text[p] == '.') ++p;
     } else {
       Fail(1820, "format code cannot appear in date input format");
     }
@@ -537,6 +602,12 @@ DateTime ParseDate(std::string_view text, std::string_view fmt, const DateTime& 
   v.date = {static_cast<int16_t>(year), static_cast<uint8_t>(month),  static_cast<uint8_t>(day),
             static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), static_cast<uint8_t>(second)};
   v.nanos = nanos;
+  if (has_zone) {
+    zone_hours = std::abs(zone_hours);
+    if (zone_hours > 14 || zone_mins > 59) Fail(1874, "time zone hour must be between -15 and 15");
+    v.has_zone = true;
+    v.zone_minutes = (zone_negative ? -1 : 1) * (zone_hours * 60 + zone_mins);
+  }
   return v;
 }
 

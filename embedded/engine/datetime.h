@@ -38,4 +38,10 @@ DateTime ParseDate(std::string_view text, std::string_view fmt, const DateTime& 
 
 DateTime Now(bool utc = false);
 
+// A zoned value as the process's local wall-clock time with the local offset of that instant (the
+// session time zone of TIMESTAMP WITH LOCAL TIME ZONE); an unzoned value is returned unchanged.
+DateTime ToLocalTime(const DateTime& v);
+// The local zone's offset east of UTC, in minutes, at the given local wall-clock time.
+int LocalOffsetMinutes(const OraDate& local);
+
 }  // namespace ociembedded

@@ -415,6 +415,48 @@ void FToDateIn(Call& c) {
   if (c.Null(0)) return c.ResultNull();
   c.Result(StoreDate(DateArg(c, 0)));
 }
+// Text into a TIMESTAMP column: the session's format, then with a zone region, then the
+// canonical form; the first format's error when none fits.
+DateTime ParseTimestampText(std::string_view text, const std::string& nls_format) {
+  try {
+    return ParseDate(text, nls_format, Now());
+  } catch (const OraError&) {
+    for (const char* other : {" TZR", ""}) {
+      try {
+        return ParseDate(text, *other ? nls_format + other : "DD-MON-RR HH24:MI:SS.FF", Now());
+      } catch (const OraError&) {
+      }
+    }
+    throw;
+  }
+}
+
+// A TIMESTAMP WITH TIME ZONE operand of a comparison as the UTC instant in stored form, so that
+// equal instants in different zones compare equal; a value without a zone is in the session zone.
+void FTimestampUtc(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  if (c.Type(0) != SQLITE_TEXT)
+    throw OraError(932, "inconsistent datatypes: expected TIMESTAMP got NUMBER");
+  DateTime d;
+  if (!ParseStored(c.Text(0), &d)) d = ParseTimestampText(c.Text(0), c.s().nls_timestamp_format);
+  int offset = d.has_zone ? d.zone_minutes : LocalOffsetMinutes(d.date);
+  uint32_t nanos = d.nanos;
+  d.nanos = 0;
+  DateTime utc = FromSeconds(ToJulianSeconds(d) - offset * 60.0);
+  utc.nanos = nanos;
+  c.Result(FormatStored(utc, true));
+}
+
+// A bind or text compared with a TIMESTAMP column: the stored form with its fraction (and, for a
+// zoned column, the zone), so that equal values compare equal.
+void FToTimestampIn(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  if (c.Type(0) != SQLITE_TEXT)
+    throw OraError(932, "inconsistent datatypes: expected TIMESTAMP got NUMBER");
+  DateTime d;
+  if (!ParseStored(c.Text(0), &d)) d = ParseTimestampText(c.Text(0), c.s().nls_timestamp_format);
+  c.Result(FormatStored(d, true, c.Int(1) != 0 && d.has_zone));
+}
 void FToTimestamp(Call& c) {
   if (c.Null(0)) return c.ResultNull();
   DateTime d;
@@ -981,8 +1023,10 @@ void FCheckValue(Call& c) {
       throw OraError(932, "inconsistent datatypes: expected DATE got NUMBER");
     DateTime d;
     if (!ParseStored(c.Text(0), &d))
-      d = ParseDate(c.Text(0), t.IsDate() ? s.nls_date_format : "DD-MON-RR HH24:MI:SS.FF", Now());
+      d = t.IsDate() ? ParseDate(c.Text(0), s.nls_date_format, Now())
+                     : ParseTimestampText(c.Text(0), s.nls_timestamp_format);
     if (t.IsDate()) return c.Result(StoreDate(d));
+    if (t.kind == TypeKind::TimestampLTZ) d = ToLocalTime(d);
     if (t.precision < 9) {
       uint32_t div = 1;
       for (int i = t.precision; i < 9; ++i) div *= 10;
@@ -1066,6 +1110,8 @@ const Def kDefs[] = {
     {"ora_to_number", 3, Thunk<FToNumber>, true},
     {"ora_to_date", 2, Thunk<FToDate>, false},
     {"ora_to_date_in", 1, Thunk<FToDateIn>, false},
+    {"ora_to_ts_in", 2, Thunk<FToTimestampIn>, false},
+    {"ora_ts_utc", 1, Thunk<FTimestampUtc>, false},
     {"ora_to_timestamp", 2, Thunk<FToTimestamp>, false},
     {"ora_date_to_char", 2, Thunk<FDateToChar>, false},
     {"ora_ts_to_char", 2, Thunk<FTsToChar>, false},

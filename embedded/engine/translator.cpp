@@ -273,6 +273,8 @@ class Translator {
   // Makes `x` comparable with a value of type `other` the way Oracle converts implicitly.
   std::string Coerce(const TExpr& x, const TExpr& other) {
     const SqlType& o = other.type;
+    if (o.IsTimestamp() && (IsText(x.type) || x.is_bind))
+      return "ora_to_ts_in(" + x.sql + ", " + (o.kind == TypeKind::TimestampTZ ? "1" : "0") + ")";
     if (o.IsDatetime() && (IsText(x.type) || x.is_bind)) return "ora_to_date_in(" + x.sql + ")";
     if (o.IsNumeric() && IsText(x.type)) return "ora_to_number(" + x.sql + ")";
     if (o.IsNumeric() && x.is_bind) return "ora_num(" + x.sql + ")";
@@ -294,6 +296,10 @@ class Translator {
     if (!b.rowid_int.empty() && a.rowid_int.empty() && (op == "=" || op == "!="))
       return Compare(op, b, a);
     std::string as = Coerce(a, b), bs = Coerce(b, a);
+    if (a.type.kind == TypeKind::TimestampTZ || b.type.kind == TypeKind::TimestampTZ) {
+      as = "ora_ts_utc(" + as + ")";
+      bs = "ora_ts_utc(" + bs + ")";
+    }
     if (a.type.IsFixedChar() && b.type.IsFixedChar() && !a.is_string_literal &&
         !b.is_string_literal) {
       as = "rtrim(" + as + ", ' ')";

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "embedded/oci/api_support.h"
+#include "embedded/oci/datetime_descriptor.h"
 #include "embedded/oci/rowid_descriptor.h"
 #include "embedded/oci/server_handle.h"
 #include "embedded/oci/service_context_handle.h"
@@ -62,10 +63,11 @@ std::unique_ptr<Handle> MakeDescriptor(ub4 type, Handle* parent) {
     case OCI_DTYPE_DATE:
     case OCI_DTYPE_TIME:
     case OCI_DTYPE_TIME_TZ:
+      return std::make_unique<PlainHandle>(type, parent);
     case OCI_DTYPE_TIMESTAMP:
     case OCI_DTYPE_TIMESTAMP_TZ:
     case OCI_DTYPE_TIMESTAMP_LTZ:
-      return std::make_unique<PlainHandle>(type, parent);
+      return std::make_unique<DateTimeDescriptor>(type, parent);
     default:
       return nullptr;
   }

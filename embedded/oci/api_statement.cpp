@@ -121,7 +121,6 @@ OCIAPI_EXPORT sword OCIBindByName(OCIStmt* stmt, OCIBind** bind, OCIError* err, 
   ErrorStack* errors = ErrorsOf(err);
   if (statement == nullptr || errors == nullptr || bind == nullptr) return OCI_INVALID_HANDLE;
   return Guarded(*errors, [&] {
-    if (mode & OCI_DATA_AT_EXEC) throw OraError(3001, "unimplemented feature");
     BindHandle* b = statement->BindByName(Lookup<BindHandle>(*bind), TextArg(name, namelen));
     FillBuffers(*b, value, value_size, dty, ind, alen, rcode, mode);
     b->max_elements = maxarr_len;
@@ -139,7 +138,6 @@ OCIAPI_EXPORT sword OCIBindByPos(OCIStmt* stmt, OCIBind** bind, OCIError* err, u
   ErrorStack* errors = ErrorsOf(err);
   if (statement == nullptr || errors == nullptr || bind == nullptr) return OCI_INVALID_HANDLE;
   return Guarded(*errors, [&] {
-    if (mode & OCI_DATA_AT_EXEC) throw OraError(3001, "unimplemented feature");
     BindHandle* b = statement->BindByPosition(Lookup<BindHandle>(*bind), position);
     FillBuffers(*b, value, value_size, dty, ind, alen, rcode, mode);
     b->max_elements = maxarr_len;

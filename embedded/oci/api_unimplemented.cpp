@@ -1,6 +1,6 @@
-// Entry points whose feature arrives later (LOBs, objects, date-time descriptors, pools, direct
-// path, piecewise and dynamic binds…): exported so that clients resolve their groups whole, they
-// report ORA-03001 "unimplemented feature" in the error handle they are given and never crash.
+// Entry points whose feature arrives later (LOBs, objects, pools, direct path…): exported so that
+// clients resolve their groups whole, they report ORA-03001 "unimplemented feature" in the error
+// handle they are given and never crash.
 #include "embedded/oci/api_support.h"
 
 using namespace ociembedded::oci;
@@ -10,24 +10,6 @@ extern "C" {
 OCIAPI_EXPORT sword OCIBindObject(OCIBind*, OCIError* err, const OCIType*, void**, ub4*, void**,
                                   ub4*) {
   OCIEMBEDDED_COUNT_CALL("OCIBindObject");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIBindDynamic(OCIBind*, OCIError* err, void*, OCICallbackInBind, void*,
-                                   OCICallbackOutBind) {
-  OCIEMBEDDED_COUNT_CALL("OCIBindDynamic");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIStmtGetPieceInfo(OCIStmt*, OCIError* err, void**, ub4*, ub1*, ub4*, ub4*,
-                                        ub1*) {
-  OCIEMBEDDED_COUNT_CALL("OCIStmtGetPieceInfo");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIStmtSetPieceInfo(void*, ub4, OCIError* err, const void*, ub4*, ub1,
-                                        const void*, ub2*) {
-  OCIEMBEDDED_COUNT_CALL("OCIStmtSetPieceInfo");
   return Unimplemented(err);
 }
 
@@ -488,45 +470,6 @@ OCIAPI_EXPORT sword OCILobFreeTemporary(OCISvcCtx*, OCIError* err, OCILobLocator
 
 OCIAPI_EXPORT sword OCILobIsTemporary(OCIEnv*, OCIError* err, OCILobLocator*, boolean*) {
   OCIEMBEDDED_COUNT_CALL("OCILobIsTemporary");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIDateTimeToText(void*, OCIError* err, const OCIDateTime*, const OraText*, ub1,
-                                      ub1, const OraText*, size_t, ub4*, OraText*) {
-  OCIEMBEDDED_COUNT_CALL("OCIDateTimeToText");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIDateTimeFromText(void*, OCIError* err, const OraText*, size_t,
-                                        const OraText*, ub1, const OraText*, size_t, OCIDateTime*) {
-  OCIEMBEDDED_COUNT_CALL("OCIDateTimeFromText");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIDateTimeGetDate(void*, OCIError* err, const OCIDateTime*, sb2*, ub1*, ub1*) {
-  OCIEMBEDDED_COUNT_CALL("OCIDateTimeGetDate");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIDateTimeGetTime(void*, OCIError* err, OCIDateTime*, ub1*, ub1*, ub1*, ub4*) {
-  OCIEMBEDDED_COUNT_CALL("OCIDateTimeGetTime");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIDateTimeConstruct(void*, OCIError* err, OCIDateTime*, sb2, ub1, ub1, ub1,
-                                         ub1, ub1, ub4, OraText*, size_t) {
-  OCIEMBEDDED_COUNT_CALL("OCIDateTimeConstruct");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIDateTimeAssign(void*, OCIError* err, const OCIDateTime*, OCIDateTime*) {
-  OCIEMBEDDED_COUNT_CALL("OCIDateTimeAssign");
-  return Unimplemented(err);
-}
-
-OCIAPI_EXPORT sword OCIDateTimeGetTimeZoneOffset(void*, OCIError* err, const OCIDateTime*, sb1*,
-                                                 sb1*) {
-  OCIEMBEDDED_COUNT_CALL("OCIDateTimeGetTimeZoneOffset");
   return Unimplemented(err);
 }
 

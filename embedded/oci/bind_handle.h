@@ -7,6 +7,8 @@
 
 #include "embedded/oci/client_buffers.h"
 #include "embedded/oci/handle.h"
+#include "embedded/oci/piece_buffer.h"
+#include "ociapi/oci_functions.h"
 
 namespace ociembedded::oci {
 
@@ -19,6 +21,12 @@ class BindHandle : public Handle, public ClientBuffers {
   ub4 position = 0;  // 1-based occurrence for a positional bind
   ub4 max_elements = 0;
   ub4* current_elements = nullptr;
+  // OCIBindDynamic callbacks, and the piece of a data-at-exec bind given by OCIStmtSetPieceInfo.
+  void* in_context = nullptr;
+  OCICallbackInBind in_callback = nullptr;
+  void* out_context = nullptr;
+  OCICallbackOutBind out_callback = nullptr;
+  PieceBuffer piece;
 };
 
 }  // namespace ociembedded::oci

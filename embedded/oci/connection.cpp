@@ -49,10 +49,13 @@ void Connection::RemoveUser(ConnectionUser* user) {
 }
 
 void Connection::RefreshConversion(ConversionContext& ctx) {
-  if (impl_)
+  if (impl_) {
     ctx.date_format = impl_->Context().nls_date_format;
-  else
+    ctx.timestamp_format = impl_->Context().nls_timestamp_format;
+  } else {
     ctx.date_format = kDefaultDateFormat;
+    ctx.timestamp_format = kDefaultTimestampFormat;
+  }
   ctx.today = Today();
 }
 

@@ -5,6 +5,7 @@
 
 #include "embedded/oci/client_buffers.h"
 #include "embedded/oci/handle.h"
+#include "embedded/oci/piece_buffer.h"
 #include "ociapi/oci_functions.h"
 
 namespace ociembedded::oci {
@@ -17,6 +18,9 @@ class DefineHandle : public Handle, public ClientBuffers {
   ub4 position = 0;
   void* callback_context = nullptr;
   OCICallbackDefine callback = nullptr;
+  PieceBuffer piece;  // a polled dynamic define's next buffer (OCIStmtSetPieceInfo)
+  // Dynamic fetch without a callback: the client polls the pieces with OCIStmtGetPieceInfo.
+  bool Polled() const { return (mode & OCI_DYNAMIC_FETCH) != 0 && callback == nullptr; }
 };
 
 }  // namespace ociembedded::oci

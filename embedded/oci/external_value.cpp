@@ -379,9 +379,8 @@ std::string ValueToText(const Value& value, const ConversionContext& ctx) {
       return FormatDate(value.AsDate(), ctx.date_format);
     case Value::Kind::Timestamp: {
       const OraTimestamp& ts = value.AsTimestamp();
-      char frac[16];
-      std::snprintf(frac, sizeof frac, ".%06u ", ts.nanos / 1000);
-      return FormatDate(ts.date, "DD-MON-RR HH.MI.SS") + frac + (ts.date.hour < 12 ? "AM" : "PM");
+      return FormatTimestamp(ts,
+                             ts.has_zone ? ctx.timestamp_format + " TZR" : ctx.timestamp_format);
     }
     case Value::Kind::Lob:
     case Value::Kind::Cursor:

@@ -9,12 +9,14 @@
 
 #include "embedded/engine/value.h"
 #include "embedded/oci/date_format.h"
+#include "embedded/oci/timestamp_text.h"
 #include "ociapi/oci_types.h"
 
 namespace ociembedded::oci {
 
 struct ConversionContext {
   std::string date_format{kDefaultDateFormat};
+  std::string timestamp_format{kDefaultTimestampFormat};  // zoned values add " TZR"
   OraDate today = Today();
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "embedded/oci/datetime_descriptor.h"
 #include "embedded/oci/diagnostics_state.h"
 #include "embedded/oci/external_value.h"
 #include "embedded/oci/rowid_descriptor.h"
@@ -79,6 +80,8 @@ void StmtHandle::ForgetBindsAndResults() {
   binds_by_position_.clear();
   resolved_valid_ = false;
   inputs_.clear();
+  bind_pieces_.Clear();
+  polled_.Clear();
   defines_.clear();
   params_.clear();
   described_ = cursor_open_ = false;
@@ -211,6 +214,10 @@ const std::vector<Value>& StmtHandle::GatherInputs(const std::vector<BindHandle*
   inputs.clear();
   for (size_t i = 0; i < binds.size(); ++i) {
     const BindHandle& b = *binds[i];
+    if (const Value* piecewise = bind_pieces_.Find(i, element)) {
+      inputs.push_back(*piecewise);
+      continue;
+    }
     const sb2* ind = b.IndicatorAt(element);
     if (wanted[i].output || (ind != nullptr && *ind == -1) || b.value == nullptr) {
       inputs.push_back(Value::Null());
@@ -219,6 +226,10 @@ const std::vector<Value>& StmtHandle::GatherInputs(const std::vector<BindHandle*
     const char* data = b.ValueAt(element);
     if (IsRowidDescriptorBuffer(b.dty, b.value_size)) {
       inputs.push_back(Value::Text(FormatRowid(RowidAt(data)->Layout())));
+      continue;
+    }
+    if (IsDateTimeDescriptorBuffer(b.dty)) {
+      inputs.push_back(DateTimeInput(data));
       continue;
     }
     const ub2* len = b.LengthAt(element);
@@ -254,6 +265,13 @@ bool WriteElement(Target& t, ub4 element, const Value& v, const ConversionContex
     if (rcode) *rcode = 0;
     return false;
   }
+  if (IsDateTimeDescriptorBuffer(t.dty)) {
+    DateTimeOutput(data, v, ctx);
+    if (ind) *ind = 0;
+    if (len) *len = sizeof(void*);
+    if (rcode) *rcode = 0;
+    return false;
+  }
   ExternalResult r =
       ValueToExternal(v, t.dty, data, static_cast<uint32_t>(std::max<sb4>(t.value_size, 0)), ctx);
   if (ind) *ind = r.indicator;
@@ -273,6 +291,10 @@ bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
     if (!wanted[i].output) continue;
     BindHandle& b = *binds[i];
     const auto& rows = outputs[i];
+    if (b.out_callback != nullptr) {
+      DeliverToOutCallback(b, element, rows, ctx);
+      continue;
+    }
     ub4 written = 0;
     for (size_t j = 0; j < rows.size(); ++j) {
       ub4 target = element + static_cast<ub4>(j);
@@ -290,14 +312,16 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
                           ub4 mode, ErrorStack& errors) {
   if (sql_.empty()) throw OraError(24337, "statement handle not prepared");
   PrepareOn(connection);
-  Diagnostics::Instance().LogStatement(sql_);
+  if (bind_pieces_.Pending() == nullptr) Diagnostics::Instance().LogStatement(sql_);
   connection->RefreshConversion(conversion_);
   const ConversionContext& ctx = conversion_;
   rows_fetched_ = 0;
+  polled_.Clear();
   if (IsQuery()) {
     described_ = true;
     if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
     auto binds = ResolveBinds();
+    if (NeedsPieces(binds, 1, 0)) return OCI_NEED_DATA;
     engine_->Execute(GatherInputs(binds, 0, ctx));
     cursor_open_ = true;
     row_count_ = 0;
@@ -308,6 +332,7 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
   if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
   if (iters == 0) throw OraError(24333, "zero iteration count");
   auto binds = ResolveBinds();
+  if (NeedsPieces(binds, iters, rowoff)) return OCI_NEED_DATA;
   bool has_outputs = std::any_of(engine_->Placeholders().begin(), engine_->Placeholders().end(),
                                  [](const Placeholder& p) { return p.output; });
   row_count_ = 0;
@@ -329,25 +354,45 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
   return OCI_SUCCESS;
 }
 
-bool StmtHandle::WriteRow(const Row& row, ub4 r, const ConversionContext& ctx) {
-  bool truncated = false;
-  for (auto& [position, define] : defines_) {
+bool StmtHandle::NeedsPieces(const std::vector<BindHandle*>& binds, ub4 iters, ub4 rowoff) {
+  if (!PiecewiseBinds::Needed(binds)) {
+    bind_pieces_.Clear();
+    return false;
+  }
+  return !bind_pieces_.Gather(binds, engine_->Placeholders(), iters, rowoff, conversion_);
+}
+
+bool StmtHandle::PendingPiece(PieceRequest& out) const {
+  if (polled_.Active()) {
+    out = {polled_.Define(), OCI_HTYPE_DEFINE, OCI_PARAM_OUT, polled_.Row(), polled_.Piece()};
+    return true;
+  }
+  if (const auto* request = bind_pieces_.Pending()) {
+    out = {request->bind, OCI_HTYPE_BIND, OCI_PARAM_IN, request->iteration, request->piece};
+    return true;
+  }
+  return false;
+}
+
+bool StmtHandle::WriteRow(const Row& row, ub4 r, const ConversionContext& ctx, ub4 from) {
+  for (auto it = defines_.lower_bound(from); it != defines_.end(); ++it) {
+    auto& [position, define] = *it;
     if (position > row.size()) throw OraError(1007, "variable not in select list");
     const Value& v = row[position - 1];
+    if (define->Polled()) {
+      polled_.Start(*define, v, r, ctx);
+      return false;
+    }
     if (define->callback != nullptr)
       WritePieces(*define, v, r, ctx);
     else
-      truncated |= WriteElement(*define, r, v, ctx);
+      fetch_truncated_ |= WriteElement(*define, r, v, ctx);
   }
-  return truncated;
+  return true;
 }
 
 void StmtHandle::WritePieces(DefineHandle& d, const Value& v, ub4 r, const ConversionContext& ctx) {
-  std::string bytes;
-  if (!v.IsNull())
-    bytes = (d.dty == SQLT_LBI || d.dty == SQLT_BIN || v.kind() == Value::Kind::Raw)
-                ? v.AsBytes()
-                : ValueToText(v, ctx);
+  std::string bytes = PieceBytes(v, d.dty, ctx);
   size_t done = 0;
   ub1 piece = OCI_FIRST_PIECE;
   do {
@@ -359,8 +404,8 @@ void StmtHandle::WritePieces(DefineHandle& d, const Value& v, ub4 r, const Conve
                         &piece, &ind, &rcode);
     if (rc != OCI_CONTINUE) throw OraError(24343, "user defined callback error");
     size_t room = alen ? *alen : 0;
-    size_t n = std::min(room, bytes.size() - done);
-    if (n > 0 && buf != nullptr) std::memcpy(buf, bytes.data() + done, n);
+    size_t n = buf != nullptr ? std::min(room, bytes.size() - done) : 0;
+    if (n > 0) std::memcpy(buf, bytes.data() + done, n);
     done += n;
     if (alen) *alen = static_cast<ub4>(n);
     if (ind) *static_cast<sb2*>(ind) = v.IsNull() ? -1 : 0;
@@ -374,26 +419,34 @@ sword StmtHandle::Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors) {
   if (!engine_ || !described_) throw OraError(1002, "fetch out of sequence");
   if (orientation != OCI_FETCH_NEXT && orientation != 0 && orientation != OCI_FETCH_CURRENT)
     throw OraError(3001, "unimplemented feature");
-  rows_fetched_ = 0;
   connection_->RefreshConversion(conversion_);
   const ConversionContext& ctx = conversion_;
-  bool truncated = false;
-  Row row;
-  while (cursor_open_ && rows_fetched_ < nrows) {
-    if (!engine_->Fetch(row)) {
+  ub4 from = 0;  // the define to continue with inside fetch_row_, or 0 for a new row
+  if (polled_.Active()) {
+    if (!polled_.Deliver()) return OCI_NEED_DATA;
+    from = polled_.Define()->position + 1;
+    polled_.Clear();
+  } else {
+    rows_fetched_ = 0;
+    fetch_wanted_ = nrows;
+    fetch_truncated_ = false;
+  }
+  while (from > 0 || (cursor_open_ && rows_fetched_ < fetch_wanted_)) {
+    if (from == 0 && !engine_->Fetch(fetch_row_)) {
       cursor_open_ = false;
       break;
     }
-    truncated |= WriteRow(row, rows_fetched_, ctx);
+    if (!WriteRow(fetch_row_, rows_fetched_, ctx, from)) return OCI_NEED_DATA;
+    from = 0;
     ++rows_fetched_;
     ++row_count_;
     rowid_in_engine_ = true;
   }
-  if (rows_fetched_ < nrows) {
+  if (rows_fetched_ < fetch_wanted_) {
     errors.Set(1403, "no data found");
     return OCI_NO_DATA;
   }
-  if (truncated) {
+  if (fetch_truncated_) {
     errors.Set(1406, "fetched column value was truncated");
     return OCI_SUCCESS_WITH_INFO;
   }

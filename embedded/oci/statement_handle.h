@@ -17,6 +17,8 @@
 #include "embedded/oci/error_handle.h"
 #include "embedded/oci/handle.h"
 #include "embedded/oci/param_descriptor.h"
+#include "embedded/oci/piecewise_bind.h"
+#include "embedded/oci/polled_fetch.h"
 #include "embedded/oci/sql_text_scan.h"
 
 namespace ociembedded::oci {
@@ -53,6 +55,16 @@ class StmtHandle : public Handle, public ConnectionUser {
                 ErrorStack& errors);
   sword Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors);
 
+  // The piece an OCI_NEED_DATA answer waits for (OCIStmtGetPieceInfo); false when none.
+  struct PieceRequest {
+    Handle* handle = nullptr;
+    ub4 htype = 0;
+    ub1 in_out = 0;
+    ub4 iteration = 0;
+    ub1 piece = OCI_FIRST_PIECE;
+  };
+  bool PendingPiece(PieceRequest& out) const;
+
   // The select list; throws ORA-24338 before the statement was executed or described.
   const std::vector<ColumnInfo>& Columns() const;
   ParamDescriptor* Param(ub4 position);
@@ -81,7 +93,9 @@ class StmtHandle : public Handle, public ConnectionUser {
   bool WriteOutputs(const std::vector<BindHandle*>& binds,
                     const std::vector<std::vector<Value>>& outputs, ub4 element,
                     const ConversionContext& ctx);
-  bool WriteRow(const Row& row, ub4 r, const ConversionContext& ctx);
+  // False when a polled define stopped the row (OCI_NEED_DATA); `from` is the first position.
+  bool WriteRow(const Row& row, ub4 r, const ConversionContext& ctx, ub4 from);
+  bool NeedsPieces(const std::vector<BindHandle*>& binds, ub4 iters, ub4 rowoff);
   void WritePieces(DefineHandle& d, const Value& v, ub4 r, const ConversionContext& ctx);
 
   std::string sql_;
@@ -105,6 +119,13 @@ class StmtHandle : public Handle, public ConnectionUser {
   mutable std::string last_rowid_;
   mutable bool rowid_in_engine_ = false;  // last_rowid_ is still the engine's to encode
   int parse_error_offset_ = 0;
+  // Piecewise transfer: data-at-exec binds of the execute in progress, and a fetch stopped at a
+  // polled LONG define together with the row and batch it belongs to.
+  PiecewiseBinds bind_pieces_;
+  PolledFetch polled_;
+  Row fetch_row_;
+  ub4 fetch_wanted_ = 0;
+  bool fetch_truncated_ = false;
 };
 
 }  // namespace ociembedded::oci

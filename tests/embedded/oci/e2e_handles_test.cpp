@@ -47,9 +47,11 @@ TEST(Handles, LaterFeaturesReportUnimplementedAndNeverCrash) {
   ub4 length = 0;
   EXPECT_EQ(Oci().OCILobGetLength(nullptr, e.err, nullptr, &length), OCI_ERROR);
   EXPECT_EQ(e.ErrorText(), "ORA-03001: unimplemented feature");
-  EXPECT_EQ(Oci().OCIDateTimeConstruct(e.env, e.err, nullptr, 2024, 1, 1, 0, 0, 0, 0, nullptr, 0),
+  EXPECT_EQ(Oci().OCIDefineObject(nullptr, e.err, nullptr, nullptr, nullptr, nullptr, nullptr),
             OCI_ERROR);
   EXPECT_EQ(e.ErrorCode(), 3001);
+  EXPECT_EQ(Oci().OCIDateTimeConstruct(e.env, e.err, nullptr, 2024, 1, 1, 0, 0, 0, 0, nullptr, 0),
+            OCI_INVALID_HANDLE);
   EXPECT_EQ(Oci().OCISessionPoolCreate(e.env, e.err, nullptr, nullptr, nullptr, nullptr, 0, 0, 1, 1,
                                        nullptr, 0, nullptr, 0, OCI_DEFAULT),
             OCI_ERROR);
