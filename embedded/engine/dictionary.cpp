@@ -27,6 +27,8 @@ const char* const kDataLength =
     "WHEN c.char_used = 1 THEN c.length * ora_max_char_bytes() ELSE c.length END";
 
 const View kViews[] = {
+    {"ALL_DIRECTORIES", nullptr, "OWNER:V128,DIRECTORY_NAME:V128,DIRECTORY_PATH:V4000",
+     "SELECT 'SYS', name, path FROM \"ora$directories\""},
     {"ALL_USERS", nullptr, "USERNAME:V128,USER_ID:N,CREATED:D",
      "SELECT name, user_id, created FROM ora$users"},
     {"DBA_USERS", nullptr,
@@ -203,6 +205,7 @@ void CreateCatalogTables(sqlite3* db) {
       "CREATE TABLE ora$synonyms(obj INTEGER PRIMARY KEY, table_owner TEXT, table_name TEXT);"
       "CREATE TABLE ora$indexes(obj INTEGER PRIMARY KEY, table_obj INTEGER, uniqueness TEXT);"
       "CREATE TABLE ora$ind_columns(obj INTEGER, column_name TEXT, position INTEGER);"
+      "CREATE TABLE \"ora$directories\"(name TEXT PRIMARY KEY, path TEXT);"
       "INSERT INTO ora$meta VALUES('version', 1), ('next_obj', 73000), ('next_cons', 1000),"
       "  ('next_user', 100);");
 }

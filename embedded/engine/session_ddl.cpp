@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "embedded/engine/directories.h"
 #include "embedded/engine/password_hash.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/sqlite_util.h"
@@ -112,6 +113,7 @@ void SessionImpl::ExecuteDdl(const sql::Stmt& s) {
 }
 
 void SessionImpl::DdlBody(const sql::Stmt& s) {
+  if (s.object_type == "DIRECTORY") return DirectoryDdl(conn_, s);
   switch (s.kind) {
     case K::CreateTable:
       CreateTable(s);

@@ -5,6 +5,7 @@
 
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
+#include "embedded/engine/lob_functions.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/sqlite_util.h"
 #include "embedded/engine/statement_impl.h"
@@ -48,6 +49,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
   conn_ = db_->Connect();
   try {
     RegisterSqlFunctions(conn_, &ctx_);
+    RegisterLobFunctions(conn_);
     rowids_ = std::make_unique<RowidAllocator>(conn_);
     CreateDictionaryViews(conn_);
     Database* raw = db_.get();
@@ -62,6 +64,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
       return o ? o->name : std::string("?");
     };
     locks_ = std::make_unique<RowLocks>(db_->LockFile(), id_);
+    lobs_ = std::make_unique<LobStore>(*this);
     int rc = sqlite3_prepare_v3(conn_, "SELECT value FROM ora$meta WHERE key = 'version'", -1,
                                 SQLITE_PREPARE_PERSISTENT, &version_stmt_, nullptr);
     if (rc != SQLITE_OK) throw ErrorFromSqlite(conn_, rc);
@@ -86,6 +89,7 @@ SessionImpl::~SessionImpl() {
   cursors_.clear();
   for (StatementImpl* s : statements_) s->Detach();
   statements_.clear();
+  lobs_.reset();  // closes its read handle before the connection goes
   try {
     if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
     locks_->ReleaseAll();
@@ -105,6 +109,7 @@ void SessionImpl::CheckAlive() {
     killed_ = 2;
     try {
       MaterializeCursors();
+      lobs_->EndTransaction(false);
       if (!sqlite3_get_autocommit(conn_))
         sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
       locks_->ReleaseAll();
@@ -227,6 +232,11 @@ void SessionImpl::BeginWrite() {
 
 void SessionImpl::EndTransaction(bool commit) {
   CheckAlive();
+  if (commit)
+    lobs_->Sync();
+  else
+    lobs_->Discard();
+  lobs_->EndTransaction(commit);
   if (!sqlite3_get_autocommit(conn_)) {
     if (!commit) MaterializeCursors();
     if (commit) rowids_->Persist();
@@ -257,6 +267,7 @@ void SessionImpl::Savepoint(const std::string& name) {
       break;
     }
   }
+  lobs_->Sync();
   SavepointMark m;
   m.name = name;
   m.lock_mark = locks_->Count();
@@ -278,6 +289,7 @@ void SessionImpl::RollbackTo(const std::string& name) {
     throw OraError(1086,
                    "savepoint '" + name + "' never established in this session or is invalid");
   const SavepointMark& m = savepoints_[static_cast<size_t>(idx)];
+  lobs_->Sync();
   MaterializeCursors();
   if (!m.sqlite_name.empty()) {
     Exec(conn_, "ROLLBACK TO " + m.sqlite_name);

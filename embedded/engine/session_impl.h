@@ -16,6 +16,7 @@
 
 #include "embedded/engine/catalog.h"
 #include "embedded/engine/database.h"
+#include "embedded/engine/lob_store.h"
 #include "embedded/engine/row_locks.h"
 #include "embedded/engine/rowid_allocator.h"
 #include "embedded/engine/session.h"
@@ -56,6 +57,7 @@ class SessionImpl : public Session {
   void Break() override;
   void Kill() override;
   bool InTransaction() const override;
+  LobStore& Lobs() override { return *lobs_; }
 
   // ---- used by StatementImpl ----
   void CheckAlive();
@@ -120,6 +122,7 @@ class SessionImpl : public Session {
   SessionContext ctx_;
   std::unique_ptr<RowLocks> locks_;
   std::unique_ptr<RowidAllocator> rowids_;
+  std::unique_ptr<LobStore> lobs_;
   std::shared_ptr<const Catalog> catalog_;
   sqlite3_stmt* version_stmt_ = nullptr;
   std::map<std::string, std::shared_ptr<const PreparedText>> cache_;

@@ -49,6 +49,9 @@ class Statement {
   virtual bool Fetch(Row& row) = 0;
   // Closes the open cursor (also done by the next Execute).
   virtual void CloseCursor() = 0;
+  // A LOB locator (Value::Kind::Lob) for select-list `column` of the row just fetched, whose value
+  // was `fetched`; Null for a NULL LOB. Statements that cannot name the row return `fetched`.
+  virtual Value LobLocator(size_t column, const Value& fetched) { (void)column; return fetched; }
 
   // Rows processed by the last Execute (DML) or fetched so far (query).
   virtual uint64_t RowCount() const = 0;

@@ -162,7 +162,24 @@ void StatementImpl::Bind(sqlite3_stmt* st, const std::vector<int>& params,
         sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         break;
       }
-      case Value::Kind::Lob:
+      case Value::Kind::Lob: {
+        // Bound by content; an empty LOB is a zero-length value, which stays an empty LOB.
+        LobStore& lobs = session_->Lobs();
+        std::string bytes;
+        if (lobs.Kind(v.AsInteger()) == LobKind::BFile) {
+          std::string file;
+          lobs.FileName(v.AsInteger(), &bytes, &file);
+          bytes += '\0' + file;  // as ora_bfilename stores it
+          sqlite3_bind_blob(st, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        bytes = lobs.Contents(v.AsInteger());
+        if (lobs.Kind(v.AsInteger()) != LobKind::Blob && !bytes.empty())
+          sqlite3_bind_text(st, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        else
+          sqlite3_bind_blob(st, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+      }
       case Value::Kind::Cursor:
         throw OraError(3001, "unimplemented feature");
     }
@@ -188,7 +205,9 @@ void StatementImpl::Execute(const std::vector<Value>& inputs,
                             std::vector<std::vector<Value>>* outputs) {
   if (!session_) throw OraError(3114, "not connected to ORACLE");
   session_->CheckAlive();
+  session_->Lobs().Sync();
   Reset();
+  lob_rowid_ = -1;
   // Inside our own write transaction no other session can change the schema.
   if (sqlite3_get_autocommit(session_->Connection())) p_ = session_->Refresh(p_);
   row_count_ = 0;
@@ -261,6 +280,9 @@ void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
         if (sqlite3_column_type(st, col) != SQLITE_NULL)
           rows.emplace_back(tr.lock_objects[k], sqlite3_column_int64(st, col));
       }
+      // One locked table: its rowid rides along for the LOB locators of the row.
+      if (tr.lock_objects.size() == 1)
+        r.push_back(Value::Integer(sqlite3_column_int64(st, static_cast<int>(visible))));
       result.push_back(std::move(r));
     }
     sqlite3_reset(st);
@@ -295,8 +317,10 @@ bool StatementImpl::StepRow(Row& row) {
   if (rc == SQLITE_ROW) {
     size_t n = p_->tr.columns.size();
     ReadRow(cursor_, row, n);
-    if (p_->tr.fetch_rowid_obj)
-      SetRowId(p_->tr.fetch_rowid_obj, sqlite3_column_int64(cursor_, static_cast<int>(n)), true);
+    if (p_->tr.fetch_rowid_obj) {
+      lob_rowid_ = sqlite3_column_int64(cursor_, static_cast<int>(n));
+      SetRowId(p_->tr.fetch_rowid_obj, lob_rowid_, true);
+    }
     return true;
   }
   OraError err(0, "");
@@ -310,6 +334,7 @@ bool StatementImpl::StepRow(Row& row) {
 bool StatementImpl::Fetch(Row& row) {
   if (!session_) throw OraError(3114, "not connected to ORACLE");
   session_->CheckAlive();
+  session_->Lobs().Sync();
   if (!open_) throw OraError(1002, "fetch out of sequence");
   if (buffered_mode_) {
     if (buffered_.empty()) {
@@ -318,8 +343,9 @@ bool StatementImpl::Fetch(Row& row) {
     }
     row = std::move(buffered_.front());
     buffered_.pop_front();
-    if (p_->tr.fetch_rowid_obj && row.size() > p_->tr.columns.size()) {
-      SetRowId(p_->tr.fetch_rowid_obj, row.back().AsInteger(), true);
+    if ((p_->tr.fetch_rowid_obj || p_->tr.for_update) && row.size() > p_->tr.columns.size()) {
+      lob_rowid_ = row.back().AsInteger();
+      if (p_->tr.fetch_rowid_obj) SetRowId(p_->tr.fetch_rowid_obj, lob_rowid_, true);
       row.pop_back();
     }
     ++row_count_;
@@ -393,8 +419,7 @@ void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
           if (outputs->size() < p_->placeholders.size()) outputs->resize(p_->placeholders.size());
           const auto& into = p_->parse.stmt->returning.into;
           for (size_t k = 0; k < into.size(); ++k)
-            (*outputs)[static_cast<size_t>(into[k])].push_back(
-                Convert(st, static_cast<int>(k + 1), tr.returning_types[k]));
+            (*outputs)[static_cast<size_t>(into[k])].push_back(ReturnedValue(st, k, rid));
         }
       }
       sqlite3_reset(st);
@@ -460,6 +485,21 @@ void StatementImpl::ExecuteOther() {
       session_->ExecuteDdl(s);
       break;
   }
+}
+
+Value StatementImpl::ReturnedValue(sqlite3_stmt* st, size_t k, int64_t rowid) {
+  const Translation& tr = p_->tr;
+  const SqlType& t = tr.returning_types[k];
+  const sql::Expr& x = *p_->parse.stmt->returning.exprs[k];
+  int col = static_cast<int>(k + 1);
+  bool lob = t.kind == TypeKind::Clob || t.kind == TypeKind::NClob || t.kind == TypeKind::Blob;
+  if (!lob || x.kind != sql::Expr::Kind::Name || sqlite3_column_type(st, col) == SQLITE_NULL)
+    return Convert(st, col, t);
+  LobKind kind = t.kind == TypeKind::Clob    ? LobKind::Clob
+                 : t.kind == TypeKind::NClob ? LobKind::NClob
+                                             : LobKind::Blob;
+  return Value::Lob(session_->Lobs().ForRow(kind, tr.target_owner + "." + tr.target_name,
+                                            x.parts.back(), rowid, true));
 }
 
 }  // namespace ociembedded

@@ -27,6 +27,7 @@ class StatementImpl : public Statement {
   void BindTable(size_t index, std::vector<Value> elements, size_t max_elements) override;
   bool Fetch(Row& row) override;
   void CloseCursor() override;
+  Value LobLocator(size_t column, const Value& fetched) override;
   uint64_t RowCount() const override { return row_count_; }
   const std::string& LastRowId() const override;
 
@@ -68,6 +69,9 @@ class StatementImpl : public Statement {
   int64_t rowid_object_ = 0;
   mutable int64_t rowid_ = -1;  // not yet encoded into last_rowid_; -1 when none pending
   bool rowid_fetched_ = false;  // the pending rowid is a fetched row's
+  int64_t lob_rowid_ = -1;      // rowid of the row just fetched when the query names one table
+  // RETURNING of a LOB column: a locator for the row, else the value.
+  Value ReturnedValue(sqlite3_stmt* st, size_t k, int64_t rowid);
 };
 
 }  // namespace ociembedded

@@ -5,6 +5,7 @@
 
 #include "embedded/oci/diagnostics_state.h"
 #include "embedded/oci/external_value.h"
+#include "embedded/oci/lob_binding.h"
 #include "embedded/oci/rowid_descriptor.h"
 
 namespace ociembedded::oci {
@@ -216,6 +217,10 @@ const std::vector<Value>& StmtHandle::GatherInputs(const std::vector<BindHandle*
       inputs.push_back(Value::Null());
       continue;
     }
+    if (IsLobLocatorType(b.dty)) {
+      inputs.push_back(LobBindValue(connection_, b, element));
+      continue;
+    }
     const char* data = b.ValueAt(element);
     if (IsRowidDescriptorBuffer(b.dty, b.value_size)) {
       inputs.push_back(Value::Text(FormatRowid(RowidAt(data)->Layout())));
@@ -277,7 +282,10 @@ bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
     for (size_t j = 0; j < rows.size(); ++j) {
       ub4 target = element + static_cast<ub4>(j);
       if (j > 0 && (b.max_elements == 0 || target >= b.max_elements)) break;
-      truncated |= WriteElement(b, target, rows[j], ctx);
+      if (IsLobLocatorType(b.dty))
+        WriteLobElement(connection_, nullptr, 0, b, target, rows[j]);
+      else
+        truncated |= WriteElement(b, target, LobContents(*connection_, rows[j]), ctx);
       ++written;
     }
     if (rows.empty()) WriteElement(b, element, Value::Null(), ctx);
@@ -334,7 +342,9 @@ bool StmtHandle::WriteRow(const Row& row, ub4 r, const ConversionContext& ctx) {
   for (auto& [position, define] : defines_) {
     if (position > row.size()) throw OraError(1007, "variable not in select list");
     const Value& v = row[position - 1];
-    if (define->callback != nullptr)
+    if (IsLobLocatorType(define->dty))
+      WriteLobElement(connection_, engine_.get(), position - 1, *define, r, v);
+    else if (define->callback != nullptr)
       WritePieces(*define, v, r, ctx);
     else
       truncated |= WriteElement(*define, r, v, ctx);

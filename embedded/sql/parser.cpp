@@ -441,12 +441,26 @@ class Parser {
       s = CreateSynonym();
     else if (Accept("USER"))
       s = CreateUser();
+    else if (Accept("DIRECTORY"))
+      s = CreateDirectory();
     else
       Fail(901, "invalid CREATE command");
     s->offset = start;
     s->or_replace = or_replace;
     s->is_public = is_public;
     s->unique = unique;
+    return s;
+  }
+
+  // CREATE DIRECTORY name AS 'path': an Other statement whose object type says what it is.
+  StmtP CreateDirectory() {
+    auto s = NewStmt(Stmt::Kind::Other);
+    s->object_type = "DIRECTORY";
+    s->name_offset = Offset();
+    s->name = Identifier();
+    Expect("AS");
+    if (Peek().kind != TokenKind::String) Fail(1780, "string literal required");
+    s->view_text = Take().text;
     return s;
   }
 
@@ -840,7 +854,7 @@ class Parser {
     std::string type = Take().text;
     if (type == "MATERIALIZED") type += " " + Take().text;
     static const std::set<std::string> known = {"TABLE", "VIEW",    "SEQUENCE",
-                                                "INDEX", "SYNONYM", "USER"};
+                                                "INDEX", "SYNONYM", "USER", "DIRECTORY"};
     if (!known.count(type)) Fail(950, "invalid DROP option");
     s->object_type = type;
     QualifiedName(s->schema, s->name, &s->name_offset);
