@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "embedded/engine/catalog.h"
@@ -79,6 +80,13 @@ class SessionImpl : public Session {
   // Translates an Oracle error from SQLite for a DML on `table` (unique constraint names).
   OraError DmlError(int rc, const Translation& tr);
   std::shared_ptr<const PreparedText> Refresh(const std::shared_ptr<const PreparedText>& p);
+  // Per-session state of a built-in PL/SQL package (DBMS_OUTPUT's buffer…), made on first use.
+  template <class T>
+  T& PackageState() {
+    std::shared_ptr<void>& slot = package_state_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
 
  private:
   struct SavepointMark {
@@ -131,6 +139,7 @@ class SessionImpl : public Session {
   std::set<StatementImpl*> statements_;
   std::atomic<int> killed_{0};  // 1 killed, 2 reported
   int sp_seq_ = 0;
+  std::map<std::type_index, std::shared_ptr<void>> package_state_;
 };
 
 }  // namespace ociembedded

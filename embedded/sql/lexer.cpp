@@ -21,7 +21,7 @@ std::string Upper(std::string_view s) {
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view sql) : s_(sql) {}
+  Lexer(std::string_view sql, bool plsql) : s_(sql), plsql_(plsql) {}
 
   std::vector<Token> Run() {
     std::vector<Token> out;
@@ -102,7 +102,8 @@ class Lexer {
         return Make(TokenKind::Symbol, sym, start);
       }
     }
-    if (std::string_view("(),.+-*/=<>@;").find(static_cast<char>(c)) != std::string_view::npos) {
+    if (std::string_view("(),.+-*/=<>@;").find(static_cast<char>(c)) != std::string_view::npos ||
+        (plsql_ && c == '%')) {
       ++p_;
       return Make(TokenKind::Symbol, std::string(1, static_cast<char>(c)), start);
     }
@@ -196,10 +197,11 @@ class Lexer {
 
   std::string_view s_;
   size_t p_ = 0;
+  bool plsql_ = false;
 };
 
 }  // namespace
 
-std::vector<Token> Tokenize(std::string_view sql) { return Lexer(sql).Run(); }
+std::vector<Token> Tokenize(std::string_view sql, bool plsql) { return Lexer(sql, plsql).Run(); }
 
 }  // namespace ociembedded::sql
