@@ -19,6 +19,7 @@ Registry& Raw() {
 // Every package's registration function; a new package adds its line here.
 void RegisterAllPackages() {
   RegisterDbmsOutput();
+  RegisterDbmsLob();
 }
 
 const Registry& Filled() {

@@ -55,5 +55,6 @@ bool IsBuiltinPackage(std::string_view package);
 
 // Registration functions of the built-in packages (one file each), called once by the registry.
 void RegisterDbmsOutput();
+void RegisterDbmsLob();
 
 }  // namespace ociembedded
