@@ -182,8 +182,8 @@ std::string& LobStore::WritableBytes(int64_t id) {
       if (o.sqlite_name == quoted) object = o.id;
     if (!session_.Locks().Holds(object, l.rowid)) NotLocked();
   }
+  CloseRead();  // a read snapshot would keep the writer slot from being taken
   session_.BeginWrite();
-  CloseRead();
   Pending p{LoadRow(l), l.kind != LobKind::Blob};
   return pending_.emplace(key, std::move(p)).first->second.bytes;
 }

@@ -1,5 +1,7 @@
 #include "embedded/engine/statement_impl.h"
 
+#include <cstring>
+
 #include "embedded/engine/datetime.h"
 #include "embedded/engine/number_text.h"
 #include "embedded/engine/plsql_block.h"
@@ -99,6 +101,9 @@ void StatementImpl::Detach() {
   params_.clear();
   sqlite3_finalize(lock_stmt_);
   lock_stmt_ = nullptr;
+  sqlite3_finalize(lazy_stmt_);
+  lazy_stmt_ = nullptr;
+  lazy_for_.reset();
   lock_params_.clear();
   session_ = nullptr;
 }
@@ -241,6 +246,13 @@ void StatementImpl::ReadRow(sqlite3_stmt* st, Row& row, size_t columns) {
   row.resize(columns);
   for (size_t i = 0; i < columns; ++i) {
     int col = static_cast<int>(i);
+    if (!lazy_lobs_.empty() && lazy_lobs_[i]) {
+      // typeof() of the column: "null" or the name of a storage class.
+      bool null = sqlite3_column_bytes(st, col) == 4 &&
+                  std::memcmp(sqlite3_column_text(st, col), "null", 4) == 0;
+      row[i] = null ? Value() : Value::Lob(0);
+      continue;
+    }
     // Character data straight into the row's buffer: the common case of a fetch loop.
     if (sqlite3_column_type(st, col) == SQLITE_TEXT &&
         (types[i].IsCharacter() || types[i].kind == TypeKind::Unknown ||
@@ -263,9 +275,10 @@ bool StatementImpl::StepDml(sqlite3_stmt* st, const Translation& tr) {
 }
 
 void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
-  sqlite3_stmt* st = Compiled(0);
+  const std::vector<int>* params = nullptr;
+  sqlite3_stmt* st = ChooseQueryStatement(Compiled(0), &params);
   sqlite3_reset(st);
-  Bind(st, params_[0], inputs, true);
+  Bind(st, *params, inputs, true);
   const Translation& tr = p_->tr;
   size_t visible = tr.columns.size();
   if (tr.for_update) {

@@ -73,6 +73,14 @@ void WriteLobElement(const std::shared_ptr<Connection>& connection, Statement* e
   SetIndicator(t, element, false);
 }
 
+void MarkLocatorDefines(Statement& engine, const std::map<ub4, DefineHandle*>& defines) {
+  std::vector<size_t> columns;
+  for (const auto& [position, define] : defines)
+    if (IsLobLocatorType(define->dty) && define->dty != SQLT_BFILEE && define->dty != SQLT_CFILEE)
+      columns.push_back(position - 1);
+  engine.FetchLocators(columns);
+}
+
 Value LobContents(Connection& connection, const Value& v) {
   if (v.kind() != Value::Kind::Lob) return v;
   LobStore& lobs = connection.EngineSession().Lobs();

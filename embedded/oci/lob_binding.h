@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 
 #include "embedded/engine/statement.h"
 #include "embedded/oci/client_buffers.h"
 #include "embedded/oci/connection.h"
+#include "embedded/oci/define_handle.h"
 
 namespace ociembedded::oci {
 
@@ -23,6 +25,10 @@ Value LobBindValue(const std::shared_ptr<Connection>& connection, const ClientBu
 // `column` when `engine` is given) and its indicator.
 void WriteLobElement(const std::shared_ptr<Connection>& connection, Statement* engine,
                      size_t column, ClientBuffers& t, ub4 element, const Value& v);
+
+// Tells the engine which select-list positions are defined as locators (before executes and
+// fetches), so that it need not read their contents with the rows.
+void MarkLocatorDefines(Statement& engine, const std::map<ub4, DefineHandle*>& defines);
 
 // `v` itself, or for a Value::Lob its whole contents as text or bytes.
 Value LobContents(Connection& connection, const Value& v);

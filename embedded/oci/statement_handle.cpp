@@ -306,6 +306,7 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
     described_ = true;
     if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
     auto binds = ResolveBinds();
+    MarkLocatorDefines(*engine_, defines_);
     engine_->Execute(GatherInputs(binds, 0, ctx));
     cursor_open_ = true;
     row_count_ = 0;
@@ -387,6 +388,7 @@ sword StmtHandle::Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors) {
   rows_fetched_ = 0;
   connection_->RefreshConversion(conversion_);
   const ConversionContext& ctx = conversion_;
+  MarkLocatorDefines(*engine_, defines_);
   bool truncated = false;
   Row row;
   while (cursor_open_ && rows_fetched_ < nrows) {

@@ -146,26 +146,29 @@ TEST_F(Lobs, ArrayFetchOfLocatorsWithNullAndEmpty) {
   s->Run("insert into t (id, c, b) values (1, 'one', hextoraw('01'))");
   s->Run("insert into t (id, c, b) values (2, empty_clob(), empty_blob())");
   s->Run("insert into t (id, c, b) values (3, null, null)");
-  OCILobLocator* locs[3];
-  sb2 inds[3];
-  for (auto& l : locs) l = NewLocator(*s);
-  OCIStmt* st = s->Prepare("select c from t order by id");
-  OCIDefine* d = nullptr;
-  ASSERT_EQ(Oci().OCIDefineByPos(st, &d, s->err, 1, locs, sizeof(OCILobLocator*), SQLT_CLOB, inds,
-                                 nullptr, nullptr, OCI_DEFAULT),
-            OCI_SUCCESS);
-  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, st, s->err, 3, 0, nullptr, nullptr, OCI_DEFAULT),
-            OCI_SUCCESS)
-      << s->ErrorText();
-  EXPECT_EQ(inds[0], 0);
-  EXPECT_EQ(inds[1], 0);
-  EXPECT_EQ(inds[2], -1);
-  EXPECT_EQ(ReadAll(*s, locs[0]), "one");
-  EXPECT_EQ(LengthOf(*s, locs[1]), 0u);
-  boolean init = 1;
-  EXPECT_EQ(Oci().OCILobLocatorIsInit(s->env, s->err, locs[2], &init), OCI_SUCCESS);
-  EXPECT_FALSE(init);
-  s->Free(st);
+  // With ORDER BY the rows are read whole; without, the LOB contents stay unread until asked.
+  for (const char* sql : {"select c from t order by id", "select c from t where id <= 3"}) {
+    OCILobLocator* locs[3];
+    sb2 inds[3];
+    for (auto& l : locs) l = NewLocator(*s);
+    OCIStmt* st = s->Prepare(sql);
+    OCIDefine* d = nullptr;
+    ASSERT_EQ(Oci().OCIDefineByPos(st, &d, s->err, 1, locs, sizeof(OCILobLocator*), SQLT_CLOB,
+                                   inds, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    ASSERT_EQ(Oci().OCIStmtExecute(s->svc, st, s->err, 3, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS)
+        << s->ErrorText();
+    EXPECT_EQ(inds[0], 0) << sql;
+    EXPECT_EQ(inds[1], 0) << sql;
+    EXPECT_EQ(inds[2], -1) << sql;
+    EXPECT_EQ(ReadAll(*s, locs[0]), "one") << sql;
+    EXPECT_EQ(LengthOf(*s, locs[1]), 0u) << sql;
+    boolean init = 1;
+    EXPECT_EQ(Oci().OCILobLocatorIsInit(s->env, s->err, locs[2], &init), OCI_SUCCESS);
+    EXPECT_FALSE(init) << sql;
+    s->Free(st);
+  }
 }
 
 TEST_F(Lobs, LocatorCalls) {
