@@ -32,17 +32,19 @@ double OciWrite(OciSession& s, const std::string& data) {
   OCILobLocator* loc = NewLocator(s);
   OCIStmt* ins = s.Prepare("insert into lobs (id, b) values (1, empty_blob()) returning b into :b");
   OCIBind* bind = nullptr;
-  Oci().OCIBindByName(ins, &bind, s.err, T(":b"), -1, &loc, sizeof loc, SQLT_BLOB, nullptr,
-                      nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+  Oci().OCIBindByName(ins, &bind, s.err, T(":b"), -1, &loc, sizeof loc, SQLT_BLOB, nullptr, nullptr,
+                      nullptr, 0, nullptr, OCI_DEFAULT);
   auto t0 = Clock::now();
   Check(Oci().OCIStmtExecute(s.svc, ins, s.err, 1, 0, nullptr, nullptr, OCI_DEFAULT), s.err,
         "insert");
   for (int off = 0; off < kSize; off += kPiece) {
-    ub1 piece = off == 0 ? OCI_FIRST_PIECE : off + kPiece >= kSize ? OCI_LAST_PIECE : OCI_NEXT_PIECE;
+    ub1 piece = off == 0                ? OCI_FIRST_PIECE
+                : off + kPiece >= kSize ? OCI_LAST_PIECE
+                                        : OCI_NEXT_PIECE;
     ub4 amount = 0;
-    sword rc = Oci().OCILobWrite(s.svc, s.err, loc, &amount, 1,
-                                 const_cast<char*>(data.data() + off), kPiece, piece, nullptr,
-                                 nullptr, 0, SQLCS_IMPLICIT);
+    sword rc =
+        Oci().OCILobWrite(s.svc, s.err, loc, &amount, 1, const_cast<char*>(data.data() + off),
+                          kPiece, piece, nullptr, nullptr, 0, SQLCS_IMPLICIT);
     if (rc != OCI_NEED_DATA) Check(rc, s.err, "write");
   }
   s.Commit();

@@ -12,9 +12,11 @@ namespace {
 constexpr int64_t kMaxAmount = 32767;
 
 std::string_view Bytes(sqlite3_value* v) {
-  const void* p = sqlite3_value_type(v) == SQLITE_BLOB ? sqlite3_value_blob(v)
-                                                       : static_cast<const void*>(sqlite3_value_text(v));
-  return p ? std::string_view(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)))
+  const void* p = sqlite3_value_type(v) == SQLITE_BLOB
+                      ? sqlite3_value_blob(v)
+                      : static_cast<const void*>(sqlite3_value_text(v));
+  return p ? std::string_view(static_cast<const char*>(p),
+                              static_cast<size_t>(sqlite3_value_bytes(v)))
            : std::string_view();
 }
 
@@ -77,7 +79,8 @@ void Compare(sqlite3_context* c, int n, sqlite3_value** v) {
   if (amount < 1 || oa < 1 || ob < 1) return sqlite3_result_null(c);
   auto part = [&](std::string_view s, int64_t off) {
     size_t start = std::min(s.size(), static_cast<size_t>(off - 1));
-    return s.substr(start, static_cast<size_t>(std::min<int64_t>(amount, static_cast<int64_t>(s.size() - start))));
+    return s.substr(start, static_cast<size_t>(
+                               std::min<int64_t>(amount, static_cast<int64_t>(s.size() - start))));
   };
   int cmp = part(Bytes(v[0]), oa).compare(part(Bytes(v[1]), ob));
   sqlite3_result_int(c, cmp < 0 ? -1 : cmp > 0 ? 1 : 0);
@@ -107,8 +110,10 @@ void RegisterLobFunctions(sqlite3* db) {
     int args;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
   };
-  const Def defs[] = {{"ora_lob_getlength", 1, GetLength}, {"ora_lob_substr", -1, Substr},
-                      {"ora_lob_instr", -1, Instr},         {"ora_lob_compare", -1, Compare},
+  const Def defs[] = {{"ora_lob_getlength", 1, GetLength},
+                      {"ora_lob_substr", -1, Substr},
+                      {"ora_lob_instr", -1, Instr},
+                      {"ora_lob_compare", -1, Compare},
                       {"ora_bfilename", 2, BFileName}};
   for (const Def& d : defs)
     sqlite3_create_function_v2(db, d.name, d.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

@@ -1,9 +1,9 @@
 #include "embedded/engine/lob_store.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "embedded/engine/catalog.h"
 #include "embedded/engine/ora_error.h"
@@ -118,8 +118,8 @@ bool LobStore::SameLob(int64_t a, int64_t b) const {
 // ---- rows ----
 
 std::string LobStore::LoadRow(const Locator& l) {
-  SqliteStmt q(session_.Connection(),
-               "SELECT " + QuoteIdent(l.column) + " FROM " + QuoteIdent(l.table) + " WHERE rowid = ?");
+  SqliteStmt q(session_.Connection(), "SELECT " + QuoteIdent(l.column) + " FROM " +
+                                          QuoteIdent(l.table) + " WHERE rowid = ?");
   q.Bind(1, l.rowid);
   if (!q.Step()) throw OraError(22922, "nonexistent LOB value");
   const void* p = sqlite3_column_blob(q.get(), 0);
@@ -166,8 +166,9 @@ std::string& LobStore::WritableBytes(int64_t id) {
     case Where::Value:
       NotLocked();
     case Where::File:
-      throw OraError(22286, "insufficient privileges on file or directory to perform FILEWRITE "
-                            "operation");
+      throw OraError(22286,
+                     "insufficient privileges on file or directory to perform FILEWRITE "
+                     "operation");
     case Where::Row:
       break;
   }
@@ -197,10 +198,10 @@ uint64_t LobStore::Length(int64_t id) {
     case Where::Value:
       return l.bytes->size();
     case Where::File: {
-      if (!l.open) throw OraError(22289, "cannot perform FILEREAD operation on an unopened file or LOB");
-      struct stat st{};
+      // The length of a file needs no FILEOPEN.
+      struct stat st {};
       if (stat(FilePath(l).c_str(), &st) != 0)
-        throw OraError(22288, "file or LOB operation FILEOPEN failed");
+        throw OraError(22288, "file or LOB operation FILEOPEN failed\nNo such file or directory");
       return static_cast<uint64_t>(st.st_size);
     }
     case Where::Row:
@@ -225,7 +226,8 @@ size_t LobStore::Read(int64_t id, uint64_t offset, size_t amount, char* out) {
     case Where::Value:
       return from(*l.bytes);
     case Where::File: {
-      if (!l.open) throw OraError(22289, "cannot perform FILEREAD operation on an unopened file or LOB");
+      if (!l.open)
+        throw OraError(22289, "cannot perform FILEREAD operation on an unopened file or LOB");
       std::ifstream f(FilePath(l), std::ios::binary);
       if (!f) throw OraError(22288, "file or LOB operation FILEREAD failed");
       f.seekg(static_cast<std::streamoff>(offset));
@@ -253,13 +255,15 @@ size_t LobStore::Read(int64_t id, uint64_t offset, size_t amount, char* out) {
 void LobStore::Write(int64_t id, uint64_t offset, std::string_view bytes) {
   const Locator& l = Get(id);
   char filler = Filler(l);
-  if (offset + bytes.size() > 0xFFFFFFFFull) throw OraError(22925, "operation would exceed maximum size allowed for a LOB value");
+  if (offset + bytes.size() > 0xFFFFFFFFull)
+    throw OraError(22925, "operation would exceed maximum size allowed for a LOB value");
   Splice(WritableBytes(id), offset, bytes, filler);
 }
 
 void LobStore::Trim(int64_t id, uint64_t length) {
   std::string& s = WritableBytes(id);
-  if (length > s.size()) throw OraError(22926, "specified trim length is greater than current LOB value's length");
+  if (length > s.size())
+    throw OraError(22926, "specified trim length is greater than current LOB value's length");
   s.resize(static_cast<size_t>(length));
 }
 
@@ -300,7 +304,7 @@ std::string LobStore::FilePath(const Locator& l) {
 void LobStore::FileOpen(int64_t id) {
   Locator& l = Get(id);
   if (l.where != Where::File) throw OraError(22275, "invalid LOB locator specified");
-  struct stat st{};
+  struct stat st {};
   if (stat(FilePath(l).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     throw OraError(22288, "file or LOB operation FILEOPEN failed\nNo such file or directory");
   l.open = true;
@@ -319,7 +323,7 @@ bool LobStore::FileExists(int64_t id) {
   if (l.where != Where::File) InvalidLocator();
   std::string dir = DirectoryPath(l.directory);
   if (dir.empty()) throw OraError(22285, "non-existent directory or file for FILEEXISTS operation");
-  struct stat st{};
+  struct stat st {};
   return !l.file.empty() && l.file.find('/') == std::string::npos &&
          stat((dir + "/" + l.file).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -341,8 +345,8 @@ void LobStore::Sync() {
   while (!pending_.empty()) {
     auto it = pending_.begin();
     const auto& [table, column, rowid] = it->first;
-    SqliteStmt u(db, "UPDATE " + QuoteIdent(table) + " SET " + QuoteIdent(column) +
-                         " = ? WHERE rowid = ?");
+    SqliteStmt u(
+        db, "UPDATE " + QuoteIdent(table) + " SET " + QuoteIdent(column) + " = ? WHERE rowid = ?");
     const std::string& s = it->second.bytes;
     if (it->second.text)
       sqlite3_bind_text(u.get(), 1, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);

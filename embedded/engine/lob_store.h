@@ -86,7 +86,7 @@ class LobStore {
     Where where = Where::Temporary;
     std::string table, column;
     int64_t rowid = 0;
-    uint64_t writable_in = 0;  // transaction serial in which the row needs no lock check
+    uint64_t writable_in = 0;            // transaction serial in which the row needs no lock check
     std::shared_ptr<std::string> bytes;  // Temporary, Value
     std::string directory, file;         // File
     bool open = false;

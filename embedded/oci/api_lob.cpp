@@ -65,8 +65,8 @@ sword ReadWithCallback(LobStore& lobs, int64_t id, uint64_t offset, uint64_t amo
   return OCI_SUCCESS;
 }
 
-sword Read(LobLocator& l, LobStore& lobs, int64_t id, ub4* amtp, ub4 offset, void* bufp,
-           ub4 buflen, void* ctx, OCICallbackLobRead cb) {
+sword Read(LobLocator& l, LobStore& lobs, int64_t id, ub4* amtp, ub4 offset, void* bufp, ub4 buflen,
+           void* ctx, OCICallbackLobRead cb) {
   char* buf = static_cast<char*>(bufp);
   LobLocator::Stream& s = l.reading;
   if (!s.active) {
@@ -121,7 +121,8 @@ sword Write(LobLocator& l, LobStore& lobs, int64_t id, ub4* amtp, ub4 offset, vo
     put(buflen);
     for (ub1 p = piece; p != OCI_LAST_PIECE && p != OCI_ONE_PIECE;) {
       ub4 len = buflen;
-      if (cb(ctx, buf, &len, &p) != OCI_CONTINUE) throw OraError(24343, "user defined callback error");
+      if (cb(ctx, buf, &len, &p) != OCI_CONTINUE)
+        throw OraError(24343, "user defined callback error");
       put(std::min(len, buflen));
     }
   }
@@ -135,13 +136,18 @@ sword Write(LobLocator& l, LobStore& lobs, int64_t id, ub4* amtp, ub4 offset, vo
 extern "C" {
 
 OCIAPI_EXPORT sword OCILobRead(OCISvcCtx* svc, OCIError* err, OCILobLocator* loc, ub4* amtp,
-                               ub4 offset, void* bufp, ub4 buflen, void* ctx,
-                               OCICallbackLobRead cb, ub2, ub1) {
+                               ub4 offset, void* bufp, ub4 buflen, void* ctx, OCICallbackLobRead cb,
+                               ub2, ub1) {
   OCIEMBEDDED_COUNT_CALL("OCILobRead");
   return OnLob(svc, err, loc, [&](LobLocator& l, LobStore& lobs, int64_t id) {
     if (amtp == nullptr || (bufp == nullptr && buflen > 0)) IllegalParameter();
     if (buflen == 0 && !l.reading.active && *amtp != 0) IllegalParameter();
-    return Read(l, lobs, id, amtp, offset, bufp, buflen, ctx, cb);
+    try {
+      return Read(l, lobs, id, amtp, offset, bufp, buflen, ctx, cb);
+    } catch (...) {
+      l.reading = LobLocator::Stream();  // a failed call ends a polling read
+      throw;
+    }
   });
 }
 
@@ -151,7 +157,12 @@ OCIAPI_EXPORT sword OCILobWrite(OCISvcCtx* svc, OCIError* err, OCILobLocator* lo
   OCIEMBEDDED_COUNT_CALL("OCILobWrite");
   return OnLob(svc, err, loc, [&](LobLocator& l, LobStore& lobs, int64_t id) {
     if (amtp == nullptr || piece > OCI_LAST_PIECE) IllegalParameter();
-    return Write(l, lobs, id, amtp, offset, bufp, buflen, piece, ctx, cb);
+    try {
+      return Write(l, lobs, id, amtp, offset, bufp, buflen, piece, ctx, cb);
+    } catch (...) {
+      l.writing = LobLocator::Stream();  // a failed call ends a piecewise write
+      throw;
+    }
   });
 }
 
@@ -216,10 +227,12 @@ OCIAPI_EXPORT sword OCILobLoadFromFile(OCISvcCtx* svc, OCIError* err, OCILobLoca
   if (file == nullptr) return OCI_INVALID_HANDLE;
   return OnLob(svc, err, dst, [&](LobLocator&, LobStore& lobs, int64_t id) {
     if (dst_offset == 0 || src_offset == 0) IllegalParameter();
-    if (lobs.Kind(file->Id()) != LobKind::BFile) throw OraError(22275, "invalid LOB locator specified");
+    if (lobs.Kind(file->Id()) != LobKind::BFile)
+      throw OraError(22275, "invalid LOB locator specified");
     std::string bytes(amount, '\0');
     size_t n = lobs.Read(file->Id(), src_offset - 1, amount, bytes.data());
-    if (n < amount) throw OraError(22993, "specified input amount is greater than actual source amount");
+    if (n < amount)
+      throw OraError(22993, "specified input amount is greater than actual source amount");
     lobs.Write(id, dst_offset - 1, bytes);
     return OCI_SUCCESS;
   });

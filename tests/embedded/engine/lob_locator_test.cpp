@@ -19,8 +19,10 @@ class LobLocators : public EngineTest {
 
   // The locator RETURNING gives for column `col` of the inserted row.
   int64_t InsertReturning(int id, const std::string& col) {
-    auto st = session_->Prepare("insert into t (id, c, b) values (:1, empty_clob(), empty_blob()) "
-                                "returning " + col + " into :2");
+    auto st = session_->Prepare(
+        "insert into t (id, c, b) values (:1, empty_clob(), empty_blob()) "
+        "returning " +
+        col + " into :2");
     std::vector<std::vector<Value>> out;
     st->Execute({I(id), Value()}, &out);
     EXPECT_EQ(out[1].size(), 1u);

@@ -44,9 +44,11 @@ TEST_F(LobStorage, EmptyLobIsNotNull) {
        }) {
     Exec("delete from t");
     Exec(std::string("insert into t (id, c, n, b) values (1, ") + k.values + ")");
-    EXPECT_EQ(Text("select case when c is null then 'Y' else 'N' end from t"), k.c_null) << k.values;
+    EXPECT_EQ(Text("select case when c is null then 'Y' else 'N' end from t"), k.c_null)
+        << k.values;
     EXPECT_EQ(Text("select dbms_lob.getlength(c) from t"), k.c_len) << k.values;
-    EXPECT_EQ(Text("select case when b is null then 'Y' else 'N' end from t"), k.b_null) << k.values;
+    EXPECT_EQ(Text("select case when b is null then 'Y' else 'N' end from t"), k.b_null)
+        << k.values;
     EXPECT_EQ(Text("select dbms_lob.getlength(b) from t"), k.b_len) << k.values;
   }
   // An empty LOB copied by UPDATE and INSERT … SELECT stays empty.
@@ -65,8 +67,9 @@ TEST_F(LobStorage, LargeValuesAreStoredByteExact) {
        {Value::Text(text), Value::Text(text), Value::Raw(bytes)});
   Exec("insert into t (id, c, n, b) select 2, c, n, b from t where id = 1");
   Exec("insert into t (id) values (3)");
-  Exec("update t set c = (select c from t where id = 1), b = (select b from t where id = 2) "
-       "where id = 3");
+  Exec(
+      "update t set c = (select c from t where id = 1), b = (select b from t where id = 2) "
+      "where id = 3");
   for (int id : {1, 2, 3}) {
     auto rows = Query("select c, n, b from t where id = :1", {I(id)});
     ASSERT_EQ(rows.size(), 1u);

@@ -21,9 +21,9 @@ class BFiles : public DatabaseFixture {
   }
   OCILobLocator* File(int id) {
     OCILobLocator* loc = NewLocator(*s, OCI_DTYPE_FILE);
-    EXPECT_EQ(SelectLocator(*s, "select doc from f where id = " + std::to_string(id), &loc,
-                            SQLT_BFILEE),
-              OCI_SUCCESS)
+    EXPECT_EQ(
+        SelectLocator(*s, "select doc from f where id = " + std::to_string(id), &loc, SQLT_BFILEE),
+        OCI_SUCCESS)
         << s->ErrorText();
     return loc;
   }
@@ -84,8 +84,7 @@ TEST_F(BFiles, NamedLocatorLoadsIntoLobAndBindsAsValue) {
   boolean open = 1;
   EXPECT_EQ(Oci().OCILobFileIsOpen(s->svc, s->err, f, &open), OCI_SUCCESS);
   EXPECT_FALSE(open);
-  ASSERT_EQ(ExecWithLocator(*s, "insert into f values (5, :f)", ":f", &f, SQLT_BFILEE),
-            OCI_SUCCESS)
+  ASSERT_EQ(ExecWithLocator(*s, "insert into f values (5, :f)", ":f", &f, SQLT_BFILEE), OCI_SUCCESS)
       << s->ErrorText();
   EXPECT_EQ(s->Scalar("select count(*) from f where id = 5 and doc is not null"), "1");
   OCILobLocator* back = File(5);

@@ -25,9 +25,10 @@ class Lobs : public DatabaseFixture {
 TEST_F(Lobs, EmptyClobReturningThenPiecewiseWriteOfTenMegabytes) {
   const std::string text = Utf8Text(10u << 20);
   OCILobLocator* loc = NewLocator(*s);
-  ASSERT_EQ(ExecWithLocator(*s, "insert into t (id, c) values (1, empty_clob()) returning c into :v1",
-                            ":v1", &loc, SQLT_CLOB),
-            OCI_SUCCESS)
+  ASSERT_EQ(
+      ExecWithLocator(*s, "insert into t (id, c) values (1, empty_clob()) returning c into :v1",
+                      ":v1", &loc, SQLT_CLOB),
+      OCI_SUCCESS)
       << s->ErrorText();
   EXPECT_EQ(LengthOf(*s, loc), 0u);
   WritePieces(*s, loc, text);
@@ -153,8 +154,8 @@ TEST_F(Lobs, ArrayFetchOfLocatorsWithNullAndEmpty) {
     for (auto& l : locs) l = NewLocator(*s);
     OCIStmt* st = s->Prepare(sql);
     OCIDefine* d = nullptr;
-    ASSERT_EQ(Oci().OCIDefineByPos(st, &d, s->err, 1, locs, sizeof(OCILobLocator*), SQLT_CLOB,
-                                   inds, nullptr, nullptr, OCI_DEFAULT),
+    ASSERT_EQ(Oci().OCIDefineByPos(st, &d, s->err, 1, locs, sizeof(OCILobLocator*), SQLT_CLOB, inds,
+                                   nullptr, nullptr, OCI_DEFAULT),
               OCI_SUCCESS);
     ASSERT_EQ(Oci().OCIStmtExecute(s->svc, st, s->err, 3, 0, nullptr, nullptr, OCI_DEFAULT),
               OCI_SUCCESS)
@@ -247,8 +248,8 @@ TEST_F(Lobs, DescribeReportsLobTypes) {
   struct {
     ub2 type;
     ub1 form;
-  } expected[] = {{SQLT_CLOB, SQLCS_IMPLICIT}, {SQLT_CLOB, SQLCS_NCHAR}, {SQLT_BLOB, 0},
-                  {SQLT_BFILEE, 0}};
+  } expected[] = {
+      {SQLT_CLOB, SQLCS_IMPLICIT}, {SQLT_CLOB, SQLCS_NCHAR}, {SQLT_BLOB, 0}, {SQLT_BFILEE, 0}};
   for (ub4 i = 0; i < 4; ++i) {
     void* p = nullptr;
     ASSERT_EQ(Oci().OCIParamGet(st, OCI_HTYPE_STMT, s->err, &p, i + 1), OCI_SUCCESS);
@@ -287,8 +288,8 @@ TEST_F(Lobs, BadArgumentsAndHandles) {
         Oci().OCILobWrite(s->svc, s->err, loc, &amount, 0, buf, 1, OCI_ONE_PIECE, nullptr, nullptr,
                           0, 1));
   check({"next piece without a first", OCI_ERROR, 24801},
-        Oci().OCILobWrite(s->svc, s->err, loc, &amount, 1, buf, 1, OCI_NEXT_PIECE, nullptr,
-                          nullptr, 0, 1));
+        Oci().OCILobWrite(s->svc, s->err, loc, &amount, 1, buf, 1, OCI_NEXT_PIECE, nullptr, nullptr,
+                          0, 1));
   check({"null amount", OCI_ERROR, 24801},
         Oci().OCILobRead(s->svc, s->err, loc, nullptr, 1, buf, 8, nullptr, nullptr, 0, 1));
   check({"uninitialised locator", OCI_ERROR, 22275},

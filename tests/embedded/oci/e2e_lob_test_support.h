@@ -79,13 +79,14 @@ inline void WritePieces(Session& s, OCILobLocator* loc, const std::string& bytes
   size_t done = 0;
   do {
     size_t n = std::min(piece, bytes.size() - done);
-    ub1 which = done == 0 ? OCI_FIRST_PIECE
-                          : done + n == bytes.size() ? OCI_LAST_PIECE : OCI_NEXT_PIECE;
+    ub1 which = done == 0                  ? OCI_FIRST_PIECE
+                : done + n == bytes.size() ? OCI_LAST_PIECE
+                                           : OCI_NEXT_PIECE;
     if (done == 0 && n == bytes.size()) which = OCI_ONE_PIECE;
     ub4 amount = 0;
-    sword rc = Oci().OCILobWrite(s.svc, s.err, loc, &amount, 1,
-                                 const_cast<char*>(bytes.data() + done), static_cast<ub4>(n), which,
-                                 nullptr, nullptr, 0, SQLCS_IMPLICIT);
+    sword rc =
+        Oci().OCILobWrite(s.svc, s.err, loc, &amount, 1, const_cast<char*>(bytes.data() + done),
+                          static_cast<ub4>(n), which, nullptr, nullptr, 0, SQLCS_IMPLICIT);
     EXPECT_EQ(rc, which == OCI_LAST_PIECE || which == OCI_ONE_PIECE ? OCI_SUCCESS : OCI_NEED_DATA)
         << s.ErrorText();
     if (rc != OCI_SUCCESS && rc != OCI_NEED_DATA) return;
