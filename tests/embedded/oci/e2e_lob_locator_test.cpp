@@ -49,6 +49,39 @@ TEST_F(Lobs, EmptyClobReturningThenPiecewiseWriteOfTenMegabytes) {
   EXPECT_EQ(part, text.substr(5000, 1000));
 }
 
+// The client layer's statements without temporary LOBs: the rowid and the locators come back
+// from one RETURNING clause, on insert and on update, and the row is written through them.
+TEST_F(Lobs, RowidAndLocatorsReturnedTogether) {
+  for (const char* sql : {"insert into t (id, c, b) values (1, empty_clob(), empty_blob()) "
+                          "returning rowid, c, b into :varnel__rowid, :v1, :v2",
+                          "update t set c = empty_clob(), b = empty_blob() where id = 1 "
+                          "returning rowid, c, b into :varnel__rowid, :v1, :v2"}) {
+    OCIStmt* st = s->Prepare(sql);
+    char rowid[19] = {};
+    OCILobLocator* c = NewLocator(*s);
+    OCILobLocator* b = NewLocator(*s);
+    OCIBind *b0 = nullptr, *b1 = nullptr, *b2 = nullptr;
+    Oci().OCIBindByName(st, &b0, s->err, T(":varnel__rowid"), -1, rowid, sizeof rowid, SQLT_STR,
+                        nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    Oci().OCIBindByName(st, &b1, s->err, T(":v1"), -1, &c, sizeof c, SQLT_CLOB, nullptr, nullptr,
+                        nullptr, 0, nullptr, OCI_DEFAULT);
+    Oci().OCIBindByName(st, &b2, s->err, T(":v2"), -1, &b, sizeof b, SQLT_BLOB, nullptr, nullptr,
+                        nullptr, 0, nullptr, OCI_DEFAULT);
+    ASSERT_EQ(Oci().OCIStmtExecute(s->svc, st, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS)
+        << sql << ": " << s->ErrorText();
+    EXPECT_EQ(std::string(rowid), s->Scalar("select rowid from t where id = 1")) << sql;
+    WritePieces(*s, c, Utf8Text(100000), 30000);
+    WritePieces(*s, b, AllBytes(70000), 30000);
+    ASSERT_EQ(Oci().OCITransCommit(s->svc, s->err, OCI_DEFAULT), OCI_SUCCESS);
+    EXPECT_EQ(s->Scalar("select dbms_lob.getlength(c) || '/' || dbms_lob.getlength(b) from t"),
+              std::to_string(Utf8Text(100000).size()) + "/70000")
+        << sql;
+    EXPECT_TRUE(ReadAll(*s, b) == AllBytes(70000)) << sql;
+    s->Free(st);
+  }
+}
+
 // The client layer's path with temporary LOBs: each value in its own temporary LOB bound to the
 // insert, later an update, a trim to shorten, reads in pieces as a stream does.
 TEST_F(Lobs, TemporaryLobBoundToInsertAndUpdate) {
