@@ -96,6 +96,21 @@ class Rewriter {
     return from;
   }
 
+  // t.COUNT, t.FIRST, t.LAST, t.EXISTS(i) of a table variable or a host table bind.
+  int TableAttr(Ref r, int k, int last) {
+    const std::string& attr = Tok(k + 2).text;
+    r.kind = Ref::Kind::TableAttr;
+    r.attr = attr;
+    if (attr == "EXISTS" && Tok(k + 3).IsSymbol("(")) {
+      int close = Matching(k + 3, last);
+      r.sub = SubExpr(k + 4, close);
+      EmitBoolean(r, k, close - k + 1, last);
+      return close - k + 1;
+    }
+    Emit(r);
+    return 3;
+  }
+
   // Replaces the reference starting at token k; returns the tokens consumed (0: copy as is).
   int Replace(int k, int last) {
     const Token& t = Tok(k);
@@ -106,14 +121,15 @@ class Rewriter {
       r.name = t.text;
       auto* binds = f_.binds;
       bool table = binds && binds->count(t.text) && (*binds)[t.text].is_table;
+      r.index = -1;
       if (table && Tok(k + 1).IsSymbol("(")) {
         int close = Matching(k + 1, last);
         r.kind = Ref::Kind::Element;
-        r.index = -1;
         r.sub = SubExpr(k + 2, close);
         Emit(r);
         return close - k + 1;
       }
+      if (table && Tok(k + 1).IsSymbol(".")) return TableAttr(r, k, last);
       Emit(r);
       return 1;
     }
@@ -188,19 +204,7 @@ class Rewriter {
           Emit(r);
           return close - k + 1;
         }
-        if (Tok(k + 1).IsSymbol(".")) {
-          const std::string& attr = Tok(k + 2).text;
-          r.kind = Ref::Kind::TableAttr;
-          r.name = attr;
-          if (attr == "EXISTS" && Tok(k + 3).IsSymbol("(")) {
-            int close = Matching(k + 3, last);
-            r.sub = SubExpr(k + 4, close);
-            EmitBoolean(r, k, close - k + 1, last);
-            return close - k + 1;
-          }
-          Emit(r);
-          return 3;
-        }
+        if (Tok(k + 1).IsSymbol(".")) return TableAttr(r, k, last);
         return 0;
       default:
         return 0;
@@ -308,9 +312,7 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
   return *slot;
 }
 
-Compiled& Interpreter::CompileSql(Frame& f, Range r, Range tail, bool sql_mode) {
-  auto& slot = f.code->compiled[r.first];
-  if (slot) return *slot;
+std::unique_ptr<Compiled> Interpreter::Rewrite(Frame& f, Range r, Range tail, bool sql_mode) {
   Rewriter rw(*this, f, sql_mode);
   rw.Run(r);
   if (!tail.empty()) {
@@ -320,7 +322,12 @@ Compiled& Interpreter::CompileSql(Frame& f, Range r, Range tail, bool sql_mode) 
   auto c = std::make_unique<Compiled>();
   c->refs = std::move(rw.refs);
   c->sql = std::move(rw.out);
-  slot = std::move(c);
+  return c;
+}
+
+Compiled& Interpreter::CompileSql(Frame& f, Range r, Range tail) {
+  auto& slot = f.code->compiled[r.first];
+  if (!slot) slot = Rewrite(f, r, tail, true);
   return *slot;
 }
 

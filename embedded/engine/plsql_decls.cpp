@@ -244,13 +244,12 @@ void Interpreter::Assign(Frame& f, Range target, Value v) {
   auto& slot = f.code->compiled[target.first + kTargetKey];
   if (!slot) {
     // Compile the target alone: it must be exactly one reference.
-    Compiled& c = CompileSql(f, target, {}, false);
-    auto node = std::move(f.code->compiled[target.first]);
+    std::unique_ptr<Compiled> c = Rewrite(f, target, {}, false);
     const auto& tok = f.code->unit->tokens[static_cast<size_t>(target.first)];
-    size_t first = c.sql.find_first_not_of(' ');
-    size_t last = c.sql.find_last_not_of(' ');
-    if (c.refs.size() != 1 || first == std::string::npos ||
-        c.sql.substr(first, last - first + 1) != ":P$1") {
+    size_t first = c->sql.find_first_not_of(' ');
+    size_t last = c->sql.find_last_not_of(' ');
+    if (c->refs.size() != 1 || first == std::string::npos ||
+        c->sql.substr(first, last - first + 1) != ":P$1") {
       if (!FindVar(f, tok.text) && tok.kind != sql::TokenKind::Bind)
         throw Undeclared(f, tok.text, tok.offset);
       throw OraError(6550, CompileErrorText(f.code->unit->text, tok.offset,
@@ -258,7 +257,7 @@ void Interpreter::Assign(Frame& f, Range target, Value v) {
                                                 "' cannot be used as an assignment target"),
                      tok.offset);
     }
-    slot = std::move(node);
+    slot = std::move(c);
   }
   AssignRef(f, *slot, slot->refs[0], std::move(v));
 }

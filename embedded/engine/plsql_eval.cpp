@@ -173,11 +173,11 @@ Value Interpreter::RefValue(Frame& f, Compiled& c, const Ref& r) {
         if (it == table->end()) throw OraError(1403, "no data found");
         return it->second;
       }
-      if (r.name == "COUNT") return Value::Integer(static_cast<int64_t>(table->size()));
-      if (r.name == "EXISTS") return Bool(table->count(key) > 0);
-      if (r.name == "FIRST") return table->empty() ? Value() : Value::Integer(table->begin()->first);
-      if (r.name == "LAST") return table->empty() ? Value() : Value::Integer(table->rbegin()->first);
-      throw OraError(6550, "PLS-00302: component '" + r.name + "' must be declared");
+      if (r.attr == "COUNT") return Value::Integer(static_cast<int64_t>(table->size()));
+      if (r.attr == "EXISTS") return Bool(table->count(key) > 0);
+      if (r.attr == "FIRST") return table->empty() ? Value() : Value::Integer(table->begin()->first);
+      if (r.attr == "LAST") return table->empty() ? Value() : Value::Integer(table->rbegin()->first);
+      throw OraError(6550, "PLS-00302: component '" + r.attr + "' must be declared");
     }
     case Ref::Kind::Bind: {
       if (!f.binds) throw OraError(1008, "not all variables bound");

@@ -52,8 +52,9 @@ class Interpreter {
 
   // ---- names (plsql_compile.cpp) ----
   Compiled& CompileExpr(Frame& f, Range r);
-  // `sql_mode`: names in table positions stay names (false for assignment targets).
-  Compiled& CompileSql(Frame& f, Range r, Range tail = {}, bool sql_mode = true);
+  Compiled& CompileSql(Frame& f, Range r, Range tail = {});
+  // Uncached rewrite; `sql_mode`: names in table positions stay names (false for targets).
+  std::unique_ptr<Compiled> Rewrite(Frame& f, Range r, Range tail, bool sql_mode);
   Var* FindVar(Frame& f, const std::string& name, int* up = nullptr, int* index = nullptr);
   Var& RefVar(Frame& f, const Ref& r);
 

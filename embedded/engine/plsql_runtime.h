@@ -85,6 +85,7 @@ struct Ref {
   int up = 0;
   int index = 0;
   std::string name;
+  std::string attr;  // TableAttr: COUNT, FIRST, LAST, EXISTS
   Value constant;
   int sub = -1;  // compiled expression id (Element, TableAttr EXISTS)
 };

@@ -129,7 +129,7 @@ class Parser {
     }
     if (Peek().IsSymbol("(")) {
       Take();
-      Expression({")"});
+      if (!Peek().IsSymbol(")")) Expression({")"});
       Expect(")");
     }
     r.last = Index();
