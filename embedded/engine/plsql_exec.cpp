@@ -1,6 +1,7 @@
 // Statement execution: blocks and their exception handlers, control flow, embedded SQL with the
 // implicit cursor attributes, explicit and REF cursors, RAISE and RETURN. An error leaving a
 // statement records that statement's line for the "ORA-06512: at line n" of its unit.
+#include <atomic>
 #include <cmath>
 
 #include "embedded/engine/plsql_interpreter.h"
@@ -63,7 +64,11 @@ int64_t Bound(const Value& v) {
   return n.i;
 }
 
+std::atomic<int64_t> g_iteration_limit{0};
+
 }  // namespace
+
+void SetLoopIterationLimit(int64_t limit) { g_iteration_limit = limit; }
 
 int PredefinedException(const std::string& name) {
   const Predefined* p = FindPredefined(name);
@@ -159,6 +164,9 @@ void Interpreter::Handle(Frame& f, const Block& b, std::exception_ptr error) {
 
 bool Interpreter::RunBody(Frame& f, const Stmt& s) {
   if (s_.TakeBreak()) throw OraError(1013, "user requested cancel of current operation");
+  if (int64_t limit = g_iteration_limit.load(std::memory_order_relaxed);
+      limit > 0 && ++iterations_ > limit)
+    throw OraError(6500, "PL/SQL: storage error");
   try {
     ExecList(f, s.body);
   } catch (const ExitSignal& e) {

@@ -94,10 +94,15 @@ class Interpreter {
   void Raise(Frame& f, const Stmt& s);
 
   SessionImpl& s_;
+  int64_t iterations_ = 0;
 };
 
 // ORA-06550 "PLS-00201: identifier 'X' must be declared" at `offset`, statement ignored.
 OraError Undeclared(const Frame& f, const std::string& name, int offset);
+
+// Bounds the loop iterations of one top-level call (0: unbounded, the default); past it the
+// call fails with ORA-06500. For fuzzing and tests that run untrusted blocks.
+void SetLoopIterationLimit(int64_t limit);
 
 // Predefined exception names and their codes (NO_DATA_FOUND → 1403…); 0 if not predefined.
 int PredefinedException(const std::string& name);
