@@ -189,7 +189,8 @@ void Interpreter::Call(Frame& f, const Stmt& s) {
 bool Interpreter::TryCallFunction(Frame& f, Compiled& c, const sql::Expr& e, Value* out) {
   std::string name;
   for (const std::string& p : e.parts) name += (name.empty() ? "" : ".") + p;
-  if (const BuiltinSubprogram* b = FindBuiltin(name); b && b->is_function) {
+  if (const BuiltinSubprogram* b = FindBuiltin(name);
+      b && b->is_function && e.kind == sql::Expr::Kind::Func) {
     std::vector<BuiltinArg> args(b->params.size());
     if (e.args.size() > args.size()) throw WrongArguments(name);
     for (size_t i = 0; i < args.size(); ++i) {

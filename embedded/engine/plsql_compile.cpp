@@ -35,6 +35,25 @@ class Rewriter {
  public:
   Rewriter(Interpreter& in, Frame& f, bool sql_mode) : in_(in), f_(f), sql_(sql_mode) {}
 
+  // Columns of the tables a SQL statement names: such names stay columns, as in Oracle.
+  void CollectColumns(Range r) {
+    const auto& t = f_.code->unit->tokens;
+    const Catalog& cat = in_.Session().CurrentCatalog();
+    for (int k = r.first; k < r.last; ++k) {
+      if (!TablePosition(t, k)) continue;
+      std::string owner = in_.Session().Context().schema, name = Tok(k).text;
+      if (Tok(k + 1).IsSymbol(".") && k + 2 < r.last) {
+        owner = name;
+        name = Tok(k + 2).text;
+      }
+      const CatObject* o = cat.Find(owner, name);
+      if (!o) o = cat.Find("PUBLIC", name);
+      if (o && o->type == "SYNONYM") o = cat.Find(o->target_owner, o->target_name);
+      if (!o) continue;
+      for (const CatColumn& c : o->columns) columns_.insert(c.name);
+    }
+  }
+
   // Appends the rewritten tokens [first, last) to `out`.
   void Run(Range r) {
     const auto& t = f_.code->unit->tokens;
@@ -147,6 +166,7 @@ class Rewriter {
     }
     int up = 0, index = 0;
     Var* v = in_.FindVar(f_, t.text, &up, &index);
+    if (v && sql_ && columns_.count(t.text)) return 0;
     if (!v) {
       if (!sql_ && (t.Is("TRUE") || t.Is("FALSE"))) {
         Ref r;
@@ -214,6 +234,7 @@ class Rewriter {
   Interpreter& in_;
   Frame& f_;
   bool sql_;
+  std::set<std::string> columns_;
 };
 
 // The first bare name that is neither a variable nor something SQL knows (empty if none).
@@ -298,6 +319,7 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
   }
   c->expr = qb->items[0].expr.get();
   std::string undeclared = UndeclaredName(*c->expr);
+  if (!undeclared.empty() && FindStored(s_, undeclared)) undeclared.clear();  // f without ()
   if (!undeclared.empty()) {
     int at = offset;
     for (int k = r.first; k < r.last; ++k)
@@ -314,6 +336,10 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
 
 std::unique_ptr<Compiled> Interpreter::Rewrite(Frame& f, Range r, Range tail, bool sql_mode) {
   Rewriter rw(*this, f, sql_mode);
+  if (sql_mode) {
+    rw.CollectColumns(r);
+    if (!tail.empty()) rw.CollectColumns(tail);
+  }
   rw.Run(r);
   if (!tail.empty()) {
     rw.out += " ";

@@ -287,6 +287,12 @@ Value Interpreter::EvalNode(Frame& f, Compiled& c, const sql::Expr& e) {
       if (TryCallFunction(f, c, e, &out)) return out;
       return Fallback(f, c, e);
     }
+    case E::Name: {
+      // A stored function called without parentheses.
+      Value out;
+      if (e.parts.size() == 1 && TryCallFunction(f, c, e, &out)) return out;
+      return Fallback(f, c, e);
+    }
     default:
       return Fallback(f, c, e);
   }

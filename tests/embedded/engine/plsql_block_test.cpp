@@ -110,6 +110,10 @@ TEST_F(PlSqlBlockTest, EmbeddedSqlBindsVariables) {
        "select name into :r from emp where id = 9; rollback; end;",
        {},
        "R='Q'uote'"},
+      {"declare name varchar2(20) := 'var'; id number := 3; begin select name into :r from emp "
+       "where id = 1; end;",
+       {},
+       "R='Ann'"},
       {"begin update emp set sal = sal + 1 where id < 3; :n := sql%rowcount; "
        ":f := case when sql%found then 1 else 0 end; rollback; end;",
        {},

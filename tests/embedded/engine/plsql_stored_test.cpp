@@ -14,6 +14,7 @@ class PlSqlStoredTest : public PlSqlTest {
          "  insert into log_t values (p_n, p_s);\n"
          "end add_log;");
     Exec("create function twice(x number) return number as begin return x * 2; end;");
+    Exec("create function answer return number as begin return 42; end;");
     Exec("create procedure split_name(full in varchar2, first out varchar2, rest in out "
          "varchar2) is\n"
          "begin\n"
@@ -41,6 +42,7 @@ TEST_F(PlSqlStoredTest, CallsWithPositionalNamedDefaultAndOutArguments) {
        {},
        "C=3"},
       {"begin :r := twice(21) + twice(twice(1)); end;", {}, "R=46"},
+      {"begin :r := answer + answer(); end;", {}, "R=84"},
       {"declare f varchar2(10); r varchar2(20) := 'x-'; begin split_name('Ada Lovelace', f, r); "
        ":f := f; :r := r; end;",
        {},
