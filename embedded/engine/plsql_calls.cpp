@@ -56,6 +56,9 @@ OraError WrongArguments(const std::string& name) {
   return OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
 }
 
+// A compile error raised while binding a call (no position yet).
+bool Unplaced(const OraError& e) { return e.Text().rfind("ORA-06550: PLS-", 0) == 0; }
+
 }  // namespace
 
 void Interpreter::RunUnit(Frame& f) {
@@ -108,6 +111,17 @@ Value Interpreter::Invoke(const StoredUnit& su, std::vector<Value>& in, std::vec
 }
 
 void Interpreter::Call(Frame& f, const Stmt& s) {
+  try {
+    CallUnlocated(f, s);
+  } catch (const OraError& e) {
+    if (!Unplaced(e)) throw;  // keeps user exceptions intact
+    const Unit& u = *f.code->unit;
+    throw StatementError(f, u.tokens[static_cast<size_t>(s.target.first)].offset,
+                         e.Text().substr(11));
+  }
+}
+
+void Interpreter::CallUnlocated(Frame& f, const Stmt& s) {
   const Unit& u = *f.code->unit;
   std::string name = NameOf(u, s.target);
   if (name == "RAISE_APPLICATION_ERROR") {

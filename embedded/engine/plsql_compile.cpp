@@ -261,14 +261,17 @@ void MapPlaceholders(Compiled& c, const std::vector<sql::BindRef>& binds) {
 
 }  // namespace
 
-OraError Undeclared(const Frame& f, const std::string& name, int offset) {
+OraError StatementError(const Frame& f, int offset, const std::string& pls) {
   const std::string& text = f.code->unit->text;
   int stmt = f.stmt_offset >= 0 ? f.stmt_offset : offset;
   return OraError(6550,
-                  CompileErrorText(text, offset,
-                                   "PLS-00201: identifier '" + name + "' must be declared") +
-                      "\nORA-06550: " + CompileErrorText(text, stmt, "PL/SQL: Statement ignored"),
+                  CompileErrorText(text, offset, pls) + "\nORA-06550: " +
+                      CompileErrorText(text, stmt, "PL/SQL: Statement ignored"),
                   offset);
+}
+
+OraError Undeclared(const Frame& f, const std::string& name, int offset) {
+  return StatementError(f, offset, "PLS-00201: identifier '" + name + "' must be declared");
 }
 
 Var* Interpreter::FindVar(Frame& f, const std::string& name, int* up, int* index) {

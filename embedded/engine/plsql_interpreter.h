@@ -71,6 +71,7 @@ class Interpreter {
 
   // ---- calls (plsql_calls.cpp) ----
   void Call(Frame& f, const Stmt& s);
+  void CallUnlocated(Frame& f, const Stmt& s);
   // Runs a stored unit; `in` are the parameters' values (null Value for omitted: the default
   // applies when `given` is false); OUT values come back in `in`.
   Value Invoke(const StoredUnit& u, std::vector<Value>& in, std::vector<bool>& given);
@@ -97,7 +98,9 @@ class Interpreter {
   int64_t iterations_ = 0;
 };
 
-// ORA-06550 "PLS-00201: identifier 'X' must be declared" at `offset`, statement ignored.
+// ORA-06550 with `pls` at `offset` and "PL/SQL: Statement ignored" at the running statement.
+OraError StatementError(const Frame& f, int offset, const std::string& pls);
+// StatementError "PLS-00201: identifier 'X' must be declared".
 OraError Undeclared(const Frame& f, const std::string& name, int offset);
 
 // Bounds the loop iterations of one top-level call (0: unbounded, the default); past it the

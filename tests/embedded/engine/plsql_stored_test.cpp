@@ -28,6 +28,8 @@ class PlSqlStoredTest : public PlSqlTest {
          "  end if;\n"
          "end;");
     Exec("create procedure fail_outer is\nbegin\n  null;\n  fail_deep(5);\nend;");
+    Exec("create procedure fail_nd is v number; begin select 1 into v from log_t where 1 = 0; "
+         "end;");
   }
 };
 
@@ -50,12 +52,15 @@ TEST_F(PlSqlStoredTest, CallsWithPositionalNamedDefaultAndOutArguments) {
       {"begin split_name(:full, :f, :r); end;", {{"FULL", T("A B")}, {"R", T(">")}},
        "FULL='A B',F='A',R='>B'"},
       {"begin add_log(); end;", {},
-       "ORA-06550: PLS-00306: wrong number or types of arguments in call to 'ADD_LOG'"},
+       "ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to "
+       "'ADD_LOG'\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
       {"begin\n  fail_outer;\nend;", {},
        "ORA-20005: deep 5\nORA-06512: at \"ADMIN.FAIL_DEEP\", line 4\n"
        "ORA-06512: at \"ADMIN.FAIL_OUTER\", line 4\nORA-06512: at line 2"},
       {"begin fail_outer; exception when others then :m := sqlerrm; end;", {},
        "M='ORA-20005: deep 5'"},
+      {"begin fail_nd; exception when no_data_found then :r := 'caught by name'; end;", {},
+       "R='caught by name'"},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.block, c.in), c.expected) << c.block;
 }
@@ -94,7 +99,9 @@ TEST_F(PlSqlStoredTest, CompilationErrorsKeepAnInvalidUnit) {
   EXPECT_EQ(e.Text(), "ORA-24344: success with compilation error");
   EXPECT_EQ(Text("select object_type from user_objects where object_name = 'BROKEN'"),
             "PROCEDURE");
-  EXPECT_EQ(Run("begin broken; end;"), "ORA-06550: PLS-00905: object ADMIN.BROKEN is invalid");
+  EXPECT_EQ(Run("begin broken; end;"),
+            "ORA-06550: line 1, column 7:\nPLS-00905: object ADMIN.BROKEN is invalid\n"
+            "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
 }
 
 TEST_F(PlSqlStoredTest, RunawayRecursionStopsWithAnError) {
