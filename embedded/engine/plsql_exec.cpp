@@ -263,7 +263,14 @@ void Interpreter::SelectInto(Frame& f, const Stmt& s) {
   AssignRow(f, s.into, row, s.offset);
 }
 
+void Interpreter::CheckWritable(bool transaction) {
+  if (s_.PackageState<SqlCallDepth>().depth == 0) return;
+  if (transaction) throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML");
+  throw OraError(14551, "cannot perform a DML operation inside a query");
+}
+
 void Interpreter::DmlStatement(Frame& f, const Stmt& s) {
+  if (!f.code->unit->tokens[static_cast<size_t>(s.sql.first)].Is("LOCK")) CheckWritable(false);
   Compiled& c = CompileSql(f, s.sql);
   std::vector<std::vector<Value>> out;
   std::unique_ptr<Statement> st = RunSql(f, c, &out);
@@ -373,11 +380,14 @@ void Interpreter::ExecInner(Frame& f, const Stmt& s) {
     case K::SelectInto:
       return SelectInto(f, s);
     case K::Commit:
+      CheckWritable(true);
       return s_.Commit();
     case K::Rollback:
+      CheckWritable(true);
       if (s.name.empty()) return s_.Rollback();
       return s_.RollbackTo(s.name);
     case K::Savepoint:
+      CheckWritable(true);
       return s_.Savepoint(s.name);
     case K::Block:
       return ExecBlock(f, *s.block);

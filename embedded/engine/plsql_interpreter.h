@@ -90,6 +90,8 @@ class Interpreter {
   bool RunBody(Frame& f, const Stmt& s);  // false: EXIT
   void SelectInto(Frame& f, const Stmt& s);
   void DmlStatement(Frame& f, const Stmt& s);
+  // ORA-14551/14552 inside a function called from SQL.
+  void CheckWritable(bool transaction);
   void OpenFor(Frame& f, const Stmt& s);
   void Fetch(Frame& f, const Stmt& s);
   void Raise(Frame& f, const Stmt& s);

@@ -127,6 +127,12 @@ struct HostBind {
   size_t max_elements = 0;
 };
 
+// Per-session: how many stored functions called from SQL are running. The query calling them
+// is mid-step, so they may not write or end the transaction (ORA-14551/14552, as Oracle).
+struct SqlCallDepth {
+  int depth = 0;
+};
+
 // Control flow out of loops and units.
 struct ExitSignal {
   std::string label;

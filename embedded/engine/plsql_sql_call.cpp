@@ -60,6 +60,11 @@ void Call(sqlite3_context* c, int n, sqlite3_value** v) {
     if (!unit) throw OraError(904, "\"" + name + "\": invalid identifier");
     std::vector<Value> args;
     for (int i = 1; i < n; ++i) args.push_back(FromSqlite(v[i]));
+    int& depth = session->PackageState<plsql::SqlCallDepth>().depth;
+    struct Guard {
+      int& d;
+      ~Guard() { --d; }
+    } guard{++depth};
     ToSqlite(c, plsql::CallStored(*session, *unit, args));
   } catch (const OraError& e) {
     sqlite3_result_error(c, e.Text().c_str(), -1);

@@ -93,6 +93,10 @@ TEST_F(PlSqlBlockTest, ControlFlow) {
        "s := s + r.id * r.sal; end loop; :r := s; end;",
        {},
        "R=1400"},
+      {"begin for r in (select id from emp order by id) loop update emp set sal = sal + r.id "
+       "where id = r.id; end loop; select sum(sal) into :r from emp; rollback; end;",
+       {},
+       "R=606"},
       {"declare cursor c is select name from emp order by id; v varchar2(20); n number := 0; "
        "begin open c; loop fetch c into v; exit when c%notfound; n := c%rowcount; end loop; "
        "close c; :r := v || n; end;",

@@ -74,6 +74,13 @@ TEST_F(PlSqlStoredTest, FunctionsCallableFromSql) {
   Exec("create function boom return number is begin raise_application_error(-20042, 'no'); "
        "end;");
   EXPECT_EQ(Error("select boom() from dual").Code(), 20042);
+  // The calling query is mid-step: no writes, no transaction control.
+  Exec("create function writes return number is begin insert into log_t values (1, 'w'); "
+       "return 1; end;");
+  Exec("create function commits return number is begin commit; return 1; end;");
+  EXPECT_EQ(Error("select writes() from log_t").Code(), 14551);
+  EXPECT_EQ(Error("select commits() from dual").Code(), 14552);
+  EXPECT_EQ(Run("begin :r := writes(); rollback; end;"), "R=1");
 }
 
 TEST_F(PlSqlStoredTest, CatalogViewsAndDrop) {
