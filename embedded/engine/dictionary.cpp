@@ -48,6 +48,13 @@ const View kViews[] = {
      "SELECT owner, name, 'USERS', 'VALID', NULL, 'N', 'NO' FROM ora$objects WHERE type = 'TABLE'"},
     {"ALL_VIEWS", "OWNER", "OWNER:V128,VIEW_NAME:V128,TEXT_LENGTH:N,TEXT:L",
      "SELECT owner, name, length(CAST(text AS BLOB)), text FROM ora$objects WHERE type = 'VIEW'"},
+    // Stored PL/SQL source, one row per line (each with its line break, as Oracle keeps it).
+    {"ALL_SOURCE", "OWNER", "OWNER:V128,NAME:V128,TYPE:V12,LINE:N,TEXT:V4000",
+     "WITH RECURSIVE src(owner, name, type, line, rest, txt) AS (SELECT owner, name, type, 0, "
+     "text || char(10), NULL FROM ora$objects WHERE type IN ('PROCEDURE', 'FUNCTION') UNION ALL "
+     "SELECT owner, name, type, line + 1, substr(rest, instr(rest, char(10)) + 1), substr(rest, "
+     "1, instr(rest, char(10))) FROM src WHERE rest <> '') "
+     "SELECT owner, name, type, line, txt FROM src WHERE line > 0"},
     {"ALL_TAB_COLUMNS", "OWNER",
      "OWNER:V128,TABLE_NAME:V128,COLUMN_NAME:V128,DATA_TYPE:V128,DATA_LENGTH:N,DATA_PRECISION:N,"
      "DATA_SCALE:N,NULLABLE:V1,COLUMN_ID:N,DEFAULT_LENGTH:N,DATA_DEFAULT:L,CHAR_LENGTH:N,CHAR_USED:"

@@ -6,6 +6,7 @@
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
 #include "embedded/engine/lob_functions.h"
+#include "embedded/engine/plsql_sql_call.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/sqlite_util.h"
 #include "embedded/engine/statement_impl.h"
@@ -50,6 +51,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
   try {
     RegisterSqlFunctions(conn_, &ctx_);
     RegisterLobFunctions(conn_);
+    RegisterPlSqlCall(conn_, this);
     rowids_ = std::make_unique<RowidAllocator>(conn_);
     CreateDictionaryViews(conn_);
     Database* raw = db_.get();
@@ -121,7 +123,10 @@ void SessionImpl::CheckAlive() {
   throw OraError(3114, "not connected to ORACLE");
 }
 
-void SessionImpl::Break() { sqlite3_interrupt(conn_); }
+void SessionImpl::Break() {
+  break_ = true;
+  sqlite3_interrupt(conn_);
+}
 
 void SessionImpl::Kill() {
   if (killed_.exchange(1) != 0) {
@@ -152,6 +157,9 @@ TranslateEnv SessionImpl::Env() {
   env.schema = ctx_.schema;
   env.char_db = ctx_.char_db;
   env.register_check = [this](const ColumnCheck& k) { return ctx_.RegisterCheck(k); };
+  env.stored_function = [this](const std::vector<std::string>& parts, SqlType* t) {
+    return StoredFunctionType(*this, parts, t);
+  };
   return env;
 }
 
@@ -190,8 +198,18 @@ std::shared_ptr<const PreparedText> SessionImpl::Refresh(
   return Compile(p->text);
 }
 
-std::unique_ptr<Statement> SessionImpl::TakeCursor(int64_t) {
-  throw OraError(1001, "invalid cursor");
+int64_t SessionImpl::AddCursor(std::unique_ptr<Statement> cursor) {
+  int64_t id = next_cursor_++;
+  ref_cursors_[id] = std::move(cursor);
+  return id;
+}
+
+std::unique_ptr<Statement> SessionImpl::TakeCursor(int64_t cursor_id) {
+  auto it = ref_cursors_.find(cursor_id);
+  if (it == ref_cursors_.end()) throw OraError(1001, "invalid cursor");
+  std::unique_ptr<Statement> st = std::move(it->second);
+  ref_cursors_.erase(it);
+  return st;
 }
 
 std::unique_ptr<Statement> SessionImpl::Prepare(std::string_view sql) {

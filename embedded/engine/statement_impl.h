@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ class StatementImpl : public Statement {
   std::vector<int> lazy_params_;
   // RETURNING of a LOB column: a locator for the row, else the value.
   Value ReturnedValue(sqlite3_stmt* st, size_t k, int64_t rowid);
+  // Index-by tables bound to block placeholders: elements 1..n and the most the client takes.
+  std::map<size_t, std::pair<std::vector<Value>, size_t>> tables_;
 };
 
 }  // namespace ociembedded

@@ -89,7 +89,10 @@ class Lexer {
       return Make(TokenKind::QuotedIdent, std::string(s_.substr(start + 1, e - start - 1)), start);
     }
     if (c == '\'') return QuotedString(start);
-    if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(At(1)))))
+    // In PL/SQL "1..10" is a range: the second dot starts no number.
+    bool range_dot = plsql_ && c == '.' && p_ > 0 && s_[p_ - 1] == '.';
+    if (std::isdigit(c) ||
+        (c == '.' && !range_dot && std::isdigit(static_cast<unsigned char>(At(1)))))
       return NumberToken(start);
     if (c == ':') return BindToken(start);
     static const char* const kTwo[] = {"||", "<=", ">=", "<>", "!=", "^=", "~=", "=>", ":="};

@@ -1,5 +1,6 @@
 #include "embedded/sql/plsql_parser.h"
 
+#include <cctype>
 #include <set>
 
 #include "embedded/engine/ora_error.h"
@@ -64,7 +65,10 @@ class Parser {
                    t.offset);
   }
   void Expect(std::string_view w) {
-    if (!Accept(w)) Fail(Peek(), std::string(w));
+    if (Accept(w)) return;
+    std::string lower(w);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Fail(Peek(), lower);
   }
   std::string Name() {
     const Token& t = Peek();
@@ -125,7 +129,7 @@ class Parser {
     }
     if (Peek().IsSymbol("(")) {
       Take();
-      Expression({")"});
+      if (!Peek().IsSymbol(")")) Expression({")"});
       Expect(")");
     }
     r.last = Index();
