@@ -129,3 +129,29 @@ TEST_F(DbmsLob, BadArguments) {
 
 }  // namespace
 }  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// The package called from a PL/SQL block: a temporary LOB built piece by piece, stored, measured.
+TEST_F(DbmsLob, CalledFromABlock) {
+  Exec("create table t (id number, c clob)");
+  auto st = session_->Prepare(
+      "declare v clob; begin "
+      "dbms_lob.createtemporary(v, true); "
+      "dbms_lob.writeappend(v, 5, 'hello'); "
+      "dbms_lob.append(v, ' world'); "
+      "insert into t (id, c) values (1, v); "
+      ":n := dbms_lob.getlength(v) || '/' || dbms_lob.istemporary(v) || '/' || "
+      "dbms_lob.substr(v, 5, 7); "
+      "dbms_lob.freetemporary(v); "
+      "end;");
+  std::vector<std::vector<Value>> out;
+  st->Execute({Value()}, &out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][0].AsBytes(), "11/1/world");
+  EXPECT_EQ(Text("select c from t"), "hello world");
+}
+
+}  // namespace
+}  // namespace engine_test
