@@ -24,6 +24,11 @@ class RowLocks {
   // otherwise WAIT n (ORA-30006 when it runs out). `wait_code` chooses the timeout error.
   void Acquire(const std::vector<std::pair<int64_t, int64_t>>& rows, int wait_ms, int timeout_code);
   size_t Count() const { return held_.size(); }
+  bool Holds(int64_t obj, int64_t rid) const {
+    for (const auto& h : held_)
+      if (h.first == obj && h.second == rid) return true;
+    return false;
+  }
   void ReleaseAfter(size_t mark);
   void ReleaseAll();
 

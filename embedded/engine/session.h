@@ -12,6 +12,7 @@
 
 namespace ociembedded {
 
+class LobStore;
 class Statement;
 
 class Session {
@@ -36,6 +37,8 @@ class Session {
   // Diagnostics: every later call fails with ORA-03113 once, then ORA-03114.
   virtual void Kill() = 0;
   virtual bool InTransaction() const = 0;
+  // The session's LOB locators (Value::Kind::Lob ids) and their contents.
+  virtual LobStore& Lobs() = 0;
 };
 
 }  // namespace ociembedded

@@ -5,6 +5,8 @@
 
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
+#include "embedded/engine/lob_functions.h"
+#include "embedded/engine/plsql_sql_call.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/sqlite_util.h"
 #include "embedded/engine/statement_impl.h"
@@ -48,6 +50,8 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
   conn_ = db_->Connect();
   try {
     RegisterSqlFunctions(conn_, &ctx_);
+    RegisterLobFunctions(conn_);
+    RegisterPlSqlCall(conn_, this);
     rowids_ = std::make_unique<RowidAllocator>(conn_);
     CreateDictionaryViews(conn_);
     Database* raw = db_.get();
@@ -62,6 +66,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
       return o ? o->name : std::string("?");
     };
     locks_ = std::make_unique<RowLocks>(db_->LockFile(), id_);
+    lobs_ = std::make_unique<LobStore>(*this);
     int rc = sqlite3_prepare_v3(conn_, "SELECT value FROM ora$meta WHERE key = 'version'", -1,
                                 SQLITE_PREPARE_PERSISTENT, &version_stmt_, nullptr);
     if (rc != SQLITE_OK) throw ErrorFromSqlite(conn_, rc);
@@ -86,6 +91,7 @@ SessionImpl::~SessionImpl() {
   cursors_.clear();
   for (StatementImpl* s : statements_) s->Detach();
   statements_.clear();
+  lobs_.reset();  // closes its read handle before the connection goes
   try {
     if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
     locks_->ReleaseAll();
@@ -105,6 +111,7 @@ void SessionImpl::CheckAlive() {
     killed_ = 2;
     try {
       MaterializeCursors();
+      lobs_->EndTransaction(false);
       if (!sqlite3_get_autocommit(conn_))
         sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
       locks_->ReleaseAll();
@@ -116,7 +123,10 @@ void SessionImpl::CheckAlive() {
   throw OraError(3114, "not connected to ORACLE");
 }
 
-void SessionImpl::Break() { sqlite3_interrupt(conn_); }
+void SessionImpl::Break() {
+  break_ = true;
+  sqlite3_interrupt(conn_);
+}
 
 void SessionImpl::Kill() {
   if (killed_.exchange(1) != 0) {
@@ -147,6 +157,9 @@ TranslateEnv SessionImpl::Env() {
   env.schema = ctx_.schema;
   env.char_db = ctx_.char_db;
   env.register_check = [this](const ColumnCheck& k) { return ctx_.RegisterCheck(k); };
+  env.stored_function = [this](const std::vector<std::string>& parts, SqlType* t) {
+    return StoredFunctionType(*this, parts, t);
+  };
   return env;
 }
 
@@ -185,8 +198,18 @@ std::shared_ptr<const PreparedText> SessionImpl::Refresh(
   return Compile(p->text);
 }
 
-std::unique_ptr<Statement> SessionImpl::TakeCursor(int64_t) {
-  throw OraError(1001, "invalid cursor");
+int64_t SessionImpl::AddCursor(std::unique_ptr<Statement> cursor) {
+  int64_t id = next_cursor_++;
+  ref_cursors_[id] = std::move(cursor);
+  return id;
+}
+
+std::unique_ptr<Statement> SessionImpl::TakeCursor(int64_t cursor_id) {
+  auto it = ref_cursors_.find(cursor_id);
+  if (it == ref_cursors_.end()) throw OraError(1001, "invalid cursor");
+  std::unique_ptr<Statement> st = std::move(it->second);
+  ref_cursors_.erase(it);
+  return st;
 }
 
 std::unique_ptr<Statement> SessionImpl::Prepare(std::string_view sql) {
@@ -227,6 +250,11 @@ void SessionImpl::BeginWrite() {
 
 void SessionImpl::EndTransaction(bool commit) {
   CheckAlive();
+  if (commit)
+    lobs_->Sync();
+  else
+    lobs_->Discard();
+  lobs_->EndTransaction(commit);
   if (!sqlite3_get_autocommit(conn_)) {
     if (!commit) MaterializeCursors();
     if (commit) rowids_->Persist();
@@ -257,6 +285,7 @@ void SessionImpl::Savepoint(const std::string& name) {
       break;
     }
   }
+  lobs_->Sync();
   SavepointMark m;
   m.name = name;
   m.lock_mark = locks_->Count();
@@ -278,6 +307,7 @@ void SessionImpl::RollbackTo(const std::string& name) {
     throw OraError(1086,
                    "savepoint '" + name + "' never established in this session or is invalid");
   const SavepointMark& m = savepoints_[static_cast<size_t>(idx)];
+  lobs_->Sync();
   MaterializeCursors();
   if (!m.sqlite_name.empty()) {
     Exec(conn_, "ROLLBACK TO " + m.sqlite_name);

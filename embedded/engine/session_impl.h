@@ -12,10 +12,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "embedded/engine/catalog.h"
 #include "embedded/engine/database.h"
+#include "embedded/engine/lob_store.h"
 #include "embedded/engine/row_locks.h"
 #include "embedded/engine/rowid_allocator.h"
 #include "embedded/engine/session.h"
@@ -56,6 +58,7 @@ class SessionImpl : public Session {
   void Break() override;
   void Kill() override;
   bool InTransaction() const override;
+  LobStore& Lobs() override { return *lobs_; }
 
   // ---- used by StatementImpl ----
   void CheckAlive();
@@ -77,6 +80,17 @@ class SessionImpl : public Session {
   // Translates an Oracle error from SQLite for a DML on `table` (unique constraint names).
   OraError DmlError(int rc, const Translation& tr);
   std::shared_ptr<const PreparedText> Refresh(const std::shared_ptr<const PreparedText>& p);
+  // REF CURSORs opened by PL/SQL (OPEN :c FOR …) until the client takes them.
+  int64_t AddCursor(std::unique_ptr<Statement> cursor);
+  // True once after Break(): loops of PL/SQL code poll it.
+  bool TakeBreak() { return break_.exchange(false); }
+  // Per-session state of a built-in PL/SQL package (DBMS_OUTPUT's buffer…), made on first use.
+  template <class T>
+  T& PackageState() {
+    std::shared_ptr<void>& slot = package_state_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
 
  private:
   struct SavepointMark {
@@ -99,6 +113,9 @@ class SessionImpl : public Session {
   void CreateUser(const sql::Stmt& s);
   void AlterUser(const sql::Stmt& s);
   void Drop(const sql::Stmt& s);
+  // Stored procedures and functions (plsql_stored.cpp).
+  void CreateProgram(const sql::Stmt& s);
+  void DropProgram(const sql::Stmt& s);
   void AlterTable(const sql::Stmt& s);
   void Truncate(const sql::Stmt& s);
   void Comment(const sql::Stmt& s);
@@ -120,6 +137,7 @@ class SessionImpl : public Session {
   SessionContext ctx_;
   std::unique_ptr<RowLocks> locks_;
   std::unique_ptr<RowidAllocator> rowids_;
+  std::unique_ptr<LobStore> lobs_;
   std::shared_ptr<const Catalog> catalog_;
   sqlite3_stmt* version_stmt_ = nullptr;
   std::map<std::string, std::shared_ptr<const PreparedText>> cache_;
@@ -128,6 +146,11 @@ class SessionImpl : public Session {
   std::set<StatementImpl*> statements_;
   std::atomic<int> killed_{0};  // 1 killed, 2 reported
   int sp_seq_ = 0;
+  std::map<std::type_index, std::shared_ptr<void>> package_state_;
+  std::map<int64_t, std::unique_ptr<Statement>> ref_cursors_;
+  int64_t next_cursor_ = 1;
+  std::atomic<bool> break_{false};
+  bool compile_warning_ = false;  // the last CREATE PROCEDURE/FUNCTION did not compile
 };
 
 }  // namespace ociembedded

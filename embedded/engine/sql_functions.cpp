@@ -978,12 +978,27 @@ void FLike(Call& c) {
                             ", maximum: " + std::to_string(max) + ")");
 }
 
+// An empty LOB (EMPTY_CLOB(), EMPTY_BLOB(), another empty LOB) arrives as a zero-length value and
+// is stored as one, unlike an empty string, which is NULL.
+bool StoreEmptyLob(sqlite3_context* c, const SqlType& t, sqlite3_value* v) {
+  bool lob = t.kind == TypeKind::Clob || t.kind == TypeKind::NClob || t.kind == TypeKind::Blob;
+  int type = sqlite3_value_type(v);
+  if (!lob || (type != SQLITE_BLOB && type != SQLITE_TEXT) || sqlite3_value_bytes(v) != 0)
+    return false;
+  if (t.kind == TypeKind::Blob)
+    sqlite3_result_zeroblob(c, 0);
+  else
+    sqlite3_result_text(c, "", 0, SQLITE_STATIC);
+  return true;
+}
+
 void FCheckValue(Call& c) {
   SessionContext& s = c.s();
   int64_t id = c.Int(1);
   if (id < 0 || static_cast<size_t>(id) >= s.checks.size())
     throw OraError(600, "internal error code, arguments: [ora_cv]");
   const ColumnCheck& k = s.checks[static_cast<size_t>(id)];
+  if (StoreEmptyLob(c.c, k.type, c.v[0])) return;
   bool null = c.Null(0) || (c.Type(0) == SQLITE_TEXT && sqlite3_value_bytes(c.v[0]) == 0) ||
               (c.Type(0) == SQLITE_BLOB && sqlite3_value_bytes(c.v[0]) == 0);
   if (null) {

@@ -49,6 +49,12 @@ class Statement {
   virtual bool Fetch(Row& row) = 0;
   // Closes the open cursor (also done by the next Execute).
   virtual void CloseCursor() = 0;
+  // A LOB locator (Value::Kind::Lob) for select-list `column` of the row just fetched, whose value
+  // was `fetched`; Null for a NULL LOB. Statements that cannot name the row return `fetched`.
+  virtual Value LobLocator(size_t column, const Value& fetched) { (void)column; return fetched; }
+  // The select-list positions the client fetches as locators (replaces the previous set): their
+  // contents need not be read with the row when LobLocator can name the row.
+  virtual void FetchLocators(const std::vector<size_t>& columns) { (void)columns; }
 
   // Rows processed by the last Execute (DML) or fetched so far (query).
   virtual uint64_t RowCount() const = 0;

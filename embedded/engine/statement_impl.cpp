@@ -1,5 +1,7 @@
 #include "embedded/engine/statement_impl.h"
 
+#include <cstring>
+
 #include "embedded/engine/datetime.h"
 #include "embedded/engine/number_text.h"
 #include "embedded/engine/plsql_block.h"
@@ -99,6 +101,9 @@ void StatementImpl::Detach() {
   params_.clear();
   sqlite3_finalize(lock_stmt_);
   lock_stmt_ = nullptr;
+  sqlite3_finalize(lazy_stmt_);
+  lazy_stmt_ = nullptr;
+  lazy_for_.reset();
   lock_params_.clear();
   session_ = nullptr;
 }
@@ -162,7 +167,24 @@ void StatementImpl::Bind(sqlite3_stmt* st, const std::vector<int>& params,
         sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         break;
       }
-      case Value::Kind::Lob:
+      case Value::Kind::Lob: {
+        // Bound by content; an empty LOB is a zero-length value, which stays an empty LOB.
+        LobStore& lobs = session_->Lobs();
+        std::string bytes;
+        if (lobs.Kind(v.AsInteger()) == LobKind::BFile) {
+          std::string file;
+          lobs.FileName(v.AsInteger(), &bytes, &file);
+          bytes += '\0' + file;  // as ora_bfilename stores it
+          sqlite3_bind_blob(st, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        bytes = lobs.Contents(v.AsInteger());
+        if (lobs.Kind(v.AsInteger()) != LobKind::Blob && !bytes.empty())
+          sqlite3_bind_text(st, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        else
+          sqlite3_bind_blob(st, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+      }
       case Value::Kind::Cursor:
         throw OraError(3001, "unimplemented feature");
     }
@@ -180,15 +202,19 @@ void StatementImpl::Reset() {
 
 void StatementImpl::CloseCursor() { Reset(); }
 
-void StatementImpl::BindTable(size_t, std::vector<Value>, size_t) {
-  throw OraError(3001, "unimplemented feature");
+void StatementImpl::BindTable(size_t index, std::vector<Value> elements, size_t max_elements) {
+  if (p_->parse.stmt->kind != K::PlSqlBlock || index >= p_->placeholders.size())
+    throw OraError(6550, "PLS-00103: a PL/SQL table can only be bound to a placeholder of a block");
+  tables_[index] = {std::move(elements), max_elements};
 }
 
 void StatementImpl::Execute(const std::vector<Value>& inputs,
                             std::vector<std::vector<Value>>* outputs) {
   if (!session_) throw OraError(3114, "not connected to ORACLE");
   session_->CheckAlive();
+  session_->Lobs().Sync();
   Reset();
+  lob_rowid_ = -1;
   // Inside our own write transaction no other session can change the schema.
   if (sqlite3_get_autocommit(session_->Connection())) p_ = session_->Refresh(p_);
   row_count_ = 0;
@@ -222,6 +248,13 @@ void StatementImpl::ReadRow(sqlite3_stmt* st, Row& row, size_t columns) {
   row.resize(columns);
   for (size_t i = 0; i < columns; ++i) {
     int col = static_cast<int>(i);
+    if (!lazy_lobs_.empty() && lazy_lobs_[i]) {
+      // typeof() of the column: "null" or the name of a storage class.
+      bool null = sqlite3_column_bytes(st, col) == 4 &&
+                  std::memcmp(sqlite3_column_text(st, col), "null", 4) == 0;
+      row[i] = null ? Value() : Value::Lob(0);
+      continue;
+    }
     // Character data straight into the row's buffer: the common case of a fetch loop.
     if (sqlite3_column_type(st, col) == SQLITE_TEXT &&
         (types[i].IsCharacter() || types[i].kind == TypeKind::Unknown ||
@@ -244,9 +277,10 @@ bool StatementImpl::StepDml(sqlite3_stmt* st, const Translation& tr) {
 }
 
 void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
-  sqlite3_stmt* st = Compiled(0);
+  const std::vector<int>* params = nullptr;
+  sqlite3_stmt* st = ChooseQueryStatement(Compiled(0), &params);
   sqlite3_reset(st);
-  Bind(st, params_[0], inputs, true);
+  Bind(st, *params, inputs, true);
   const Translation& tr = p_->tr;
   size_t visible = tr.columns.size();
   if (tr.for_update) {
@@ -261,6 +295,9 @@ void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
         if (sqlite3_column_type(st, col) != SQLITE_NULL)
           rows.emplace_back(tr.lock_objects[k], sqlite3_column_int64(st, col));
       }
+      // One locked table: its rowid rides along for the LOB locators of the row.
+      if (tr.lock_objects.size() == 1)
+        r.push_back(Value::Integer(sqlite3_column_int64(st, static_cast<int>(visible))));
       result.push_back(std::move(r));
     }
     sqlite3_reset(st);
@@ -295,8 +332,10 @@ bool StatementImpl::StepRow(Row& row) {
   if (rc == SQLITE_ROW) {
     size_t n = p_->tr.columns.size();
     ReadRow(cursor_, row, n);
-    if (p_->tr.fetch_rowid_obj)
-      SetRowId(p_->tr.fetch_rowid_obj, sqlite3_column_int64(cursor_, static_cast<int>(n)), true);
+    if (p_->tr.fetch_rowid_obj) {
+      lob_rowid_ = sqlite3_column_int64(cursor_, static_cast<int>(n));
+      SetRowId(p_->tr.fetch_rowid_obj, lob_rowid_, true);
+    }
     return true;
   }
   OraError err(0, "");
@@ -310,6 +349,7 @@ bool StatementImpl::StepRow(Row& row) {
 bool StatementImpl::Fetch(Row& row) {
   if (!session_) throw OraError(3114, "not connected to ORACLE");
   session_->CheckAlive();
+  session_->Lobs().Sync();
   if (!open_) throw OraError(1002, "fetch out of sequence");
   if (buffered_mode_) {
     if (buffered_.empty()) {
@@ -318,8 +358,9 @@ bool StatementImpl::Fetch(Row& row) {
     }
     row = std::move(buffered_.front());
     buffered_.pop_front();
-    if (p_->tr.fetch_rowid_obj && row.size() > p_->tr.columns.size()) {
-      SetRowId(p_->tr.fetch_rowid_obj, row.back().AsInteger(), true);
+    if ((p_->tr.fetch_rowid_obj || p_->tr.for_update) && row.size() > p_->tr.columns.size()) {
+      lob_rowid_ = row.back().AsInteger();
+      if (p_->tr.fetch_rowid_obj) SetRowId(p_->tr.fetch_rowid_obj, lob_rowid_, true);
       row.pop_back();
     }
     ++row_count_;
@@ -393,8 +434,7 @@ void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
           if (outputs->size() < p_->placeholders.size()) outputs->resize(p_->placeholders.size());
           const auto& into = p_->parse.stmt->returning.into;
           for (size_t k = 0; k < into.size(); ++k)
-            (*outputs)[static_cast<size_t>(into[k])].push_back(
-                Convert(st, static_cast<int>(k + 1), tr.returning_types[k]));
+            (*outputs)[static_cast<size_t>(into[k])].push_back(ReturnedValue(st, k, rid));
         }
       }
       sqlite3_reset(st);
@@ -419,13 +459,35 @@ void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
 void StatementImpl::ExecuteBlock(const std::vector<Value>& inputs,
                                  std::vector<std::vector<Value>>* outputs) {
   const auto& ph = p_->placeholders;
-  std::map<std::string, Value> binds;
-  for (size_t i = 0; i < ph.size(); ++i)
-    if (!binds.count(ph[i].name)) binds[ph[i].name] = i < inputs.size() ? inputs[i] : Value();
+  std::map<std::string, plsql::HostBind> binds;
+  for (size_t i = 0; i < ph.size(); ++i) {
+    if (binds.count(ph[i].name)) continue;
+    plsql::HostBind& b = binds[ph[i].name];
+    auto t = tables_.find(i);
+    if (t == tables_.end()) {
+      b.value = i < inputs.size() ? inputs[i] : Value();
+      continue;
+    }
+    b.is_table = true;
+    b.max_elements = t->second.second;
+    for (size_t k = 0; k < t->second.first.size(); ++k)
+      b.table[static_cast<int64_t>(k) + 1] = t->second.first[k];
+  }
   RunPlSqlBlock(*session_, p_->text, binds);
+  for (auto& [name, b] : binds)
+    if (b.is_table && b.table.size() > b.max_elements)
+      throw OraError(6513,
+                     "PL/SQL: index for PL/SQL table out of range for host language array");
   if (outputs) {
     outputs->assign(ph.size(), {});
-    for (size_t i = 0; i < ph.size(); ++i) (*outputs)[i].push_back(binds[ph[i].name]);
+    for (size_t i = 0; i < ph.size(); ++i) {
+      plsql::HostBind& b = binds[ph[i].name];
+      if (!b.is_table) {
+        (*outputs)[i].push_back(b.value);
+        continue;
+      }
+      for (const auto& [index, v] : b.table) (*outputs)[i].push_back(v);
+    }
   }
   row_count_ = 1;
 }
@@ -460,6 +522,21 @@ void StatementImpl::ExecuteOther() {
       session_->ExecuteDdl(s);
       break;
   }
+}
+
+Value StatementImpl::ReturnedValue(sqlite3_stmt* st, size_t k, int64_t rowid) {
+  const Translation& tr = p_->tr;
+  const SqlType& t = tr.returning_types[k];
+  const sql::Expr& x = *p_->parse.stmt->returning.exprs[k];
+  int col = static_cast<int>(k + 1);
+  bool lob = t.kind == TypeKind::Clob || t.kind == TypeKind::NClob || t.kind == TypeKind::Blob;
+  if (!lob || x.kind != sql::Expr::Kind::Name || sqlite3_column_type(st, col) == SQLITE_NULL)
+    return Convert(st, col, t);
+  LobKind kind = t.kind == TypeKind::Clob    ? LobKind::Clob
+                 : t.kind == TypeKind::NClob ? LobKind::NClob
+                                             : LobKind::Blob;
+  return Value::Lob(session_->Lobs().ForRow(kind, tr.target_owner + "." + tr.target_name,
+                                            x.parts.back(), rowid, true));
 }
 
 }  // namespace ociembedded

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class StatementImpl : public Statement {
   void BindTable(size_t index, std::vector<Value> elements, size_t max_elements) override;
   bool Fetch(Row& row) override;
   void CloseCursor() override;
+  Value LobLocator(size_t column, const Value& fetched) override;
+  void FetchLocators(const std::vector<size_t>& columns) override;
   uint64_t RowCount() const override { return row_count_; }
   const std::string& LastRowId() const override;
 
@@ -68,6 +71,20 @@ class StatementImpl : public Statement {
   int64_t rowid_object_ = 0;
   mutable int64_t rowid_ = -1;  // not yet encoded into last_rowid_; -1 when none pending
   bool rowid_fetched_ = false;  // the pending rowid is a fetched row's
+  int64_t lob_rowid_ = -1;      // rowid of the row just fetched when the query names one table
+  // LOB columns fetched as locators naming their row are left unread: the query runs wrapped so
+  // that those columns give typeof() only, and ReadRow makes Value::Lob(0) of a non-null one.
+  sqlite3_stmt* ChooseQueryStatement(sqlite3_stmt* plain, const std::vector<int>** params);
+  std::vector<size_t> requested_lobs_;  // positions the client fetches as locators
+  std::vector<char> lazy_lobs_;         // per column, for the open cursor
+  std::shared_ptr<const PreparedText> lazy_for_;
+  std::vector<char> lazy_mask_;
+  sqlite3_stmt* lazy_stmt_ = nullptr;  // null with lazy_for_ set: wrapping does not pay here
+  std::vector<int> lazy_params_;
+  // RETURNING of a LOB column: a locator for the row, else the value.
+  Value ReturnedValue(sqlite3_stmt* st, size_t k, int64_t rowid);
+  // Index-by tables bound to block placeholders: elements 1..n and the most the client takes.
+  std::map<size_t, std::pair<std::vector<Value>, size_t>> tables_;
 };
 
 }  // namespace ociembedded

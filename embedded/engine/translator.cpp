@@ -683,6 +683,31 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
     for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i].sql;
     return s + ")";
   };
+  if (e.parts.size() == 2 && e.parts[0] == "DBMS_LOB") {
+    // The package's SQL functions: ora_lob_<name>, typed by their first argument.
+    static const std::map<std::string, std::pair<int, int>> kLobFunctions = {
+        {"GETLENGTH", {1, 1}}, {"SUBSTR", {1, 3}}, {"INSTR", {2, 4}}, {"COMPARE", {2, 5}}};
+    auto lf = kLobFunctions.find(f);
+    if (lf == kLobFunctions.end())
+      throw OraError(904, "\"DBMS_LOB\".\"" + f + "\": invalid identifier", e.offset);
+    Arity(e, lf->second.first, lf->second.second);
+    std::vector<TExpr> a = Args(e, sc);
+    std::string lower = f;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    r.sql = call("ora_lob_" + lower, a);
+    r.type = f == "SUBSTR" ? a[0].type : num();
+    return r;
+  }
+  if (SqlType t; env_.stored_function && e.parts.size() <= 2 && !e.star &&
+                 env_.stored_function(e.parts, &t)) {
+    std::string name = e.parts.size() == 2 ? e.parts[0] + "." + e.parts[1] : e.parts[0];
+    std::vector<TExpr> a = Args(e, sc);
+    r.sql = "ora_plsql_call(" + QuoteText(name);
+    for (const TExpr& x : a) r.sql += ", " + x.sql;
+    r.sql += ")";
+    r.type = t;
+    return r;
+  }
   if (e.parts.size() > 1 && e.parts.size() <= 2 && e.parts[0] != "SYS" && e.parts[0] != "STANDARD")
     throw OraError(904, "\"" + e.parts[0] + "\".\"" + e.parts[1] + "\": invalid identifier",
                    e.offset);
@@ -905,8 +930,22 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
     r.type = num(TypeKind::Raw);
     r.type.length = 16;
   } else if (f == "EMPTY_CLOB" || f == "EMPTY_BLOB") {
-    r.sql = "NULL";
+    // A zero-length value: the column check keeps it as an empty LOB, not NULL.
+    Arity(e, 0, 0);
+    r.sql = "x''";
     r.type = num(f == "EMPTY_CLOB" ? TypeKind::Clob : TypeKind::Blob);
+  } else if (f == "BFILENAME") {
+    Arity(e, 2, 2);
+    r.sql = "ora_bfilename(" + a[0].sql + ", " + a[1].sql + ")";
+    r.type = num(TypeKind::BFile);
+  } else if (f == "TO_CLOB" || f == "TO_NCLOB") {
+    Arity(e, 1, 1);
+    r.sql = TextOf(a[0]);
+    r.type = num(f == "TO_CLOB" ? TypeKind::Clob : TypeKind::NClob);
+  } else if (f == "TO_BLOB") {
+    Arity(e, 1, 1);
+    r.sql = a[0].sql;
+    r.type = num(TypeKind::Blob);
   } else if (f == "DATE LITERAL") {
     r.sql = "ora_to_date(" + a[0].sql + ", 'YYYY-MM-DD')";
     r.type = num(TypeKind::Date);

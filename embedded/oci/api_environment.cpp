@@ -1,6 +1,7 @@
 // Environment, handle and descriptor allocation, and OCIErrorGet.
 #include <cstring>
 
+#include "embedded/oci/lob_locator.h"
 #include "embedded/oci/api_support.h"
 #include "embedded/oci/datetime_descriptor.h"
 #include "embedded/oci/rowid_descriptor.h"
@@ -54,10 +55,11 @@ std::unique_ptr<Handle> MakeDescriptor(ub4 type, Handle* parent) {
     case OCI_DTYPE_ROWID:
       return std::make_unique<RowidDescriptor>(parent);
     case OCI_DTYPE_LOB:
+    case OCI_DTYPE_FILE:
+      return std::make_unique<LobLocator>(type, parent);
     case OCI_DTYPE_SNAP:
     case OCI_DTYPE_RSET:
     case OCI_DTYPE_COMPLEXOBJECTCOMP:
-    case OCI_DTYPE_FILE:
     case OCI_DTYPE_INTERVAL_YM:
     case OCI_DTYPE_INTERVAL_DS:
     case OCI_DTYPE_DATE:

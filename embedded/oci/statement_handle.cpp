@@ -6,6 +6,7 @@
 #include "embedded/oci/datetime_descriptor.h"
 #include "embedded/oci/diagnostics_state.h"
 #include "embedded/oci/external_value.h"
+#include "embedded/oci/lob_binding.h"
 #include "embedded/oci/rowid_descriptor.h"
 
 namespace ociembedded::oci {
@@ -223,6 +224,10 @@ const std::vector<Value>& StmtHandle::GatherInputs(const std::vector<BindHandle*
       inputs.push_back(Value::Null());
       continue;
     }
+    if (IsLobLocatorType(b.dty)) {
+      inputs.push_back(LobBindValue(connection_, b, element));
+      continue;
+    }
     const char* data = b.ValueAt(element);
     if (IsRowidDescriptorBuffer(b.dty, b.value_size)) {
       inputs.push_back(Value::Text(FormatRowid(RowidAt(data)->Layout())));
@@ -299,7 +304,10 @@ bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
     for (size_t j = 0; j < rows.size(); ++j) {
       ub4 target = element + static_cast<ub4>(j);
       if (j > 0 && (b.max_elements == 0 || target >= b.max_elements)) break;
-      truncated |= WriteElement(b, target, rows[j], ctx);
+      if (IsLobLocatorType(b.dty))
+        WriteLobElement(connection_, nullptr, 0, b, target, rows[j]);
+      else
+        truncated |= WriteElement(b, target, LobContents(*connection_, rows[j]), ctx);
       ++written;
     }
     if (rows.empty()) WriteElement(b, element, Value::Null(), ctx);
@@ -322,6 +330,7 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
     if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
     auto binds = ResolveBinds();
     if (NeedsPieces(binds, 1, 0)) return OCI_NEED_DATA;
+    MarkLocatorDefines(*engine_, defines_);
     engine_->Execute(GatherInputs(binds, 0, ctx));
     cursor_open_ = true;
     row_count_ = 0;
@@ -383,7 +392,9 @@ bool StmtHandle::WriteRow(const Row& row, ub4 r, const ConversionContext& ctx, u
       polled_.Start(*define, v, r, ctx);
       return false;
     }
-    if (define->callback != nullptr)
+    if (IsLobLocatorType(define->dty))
+      WriteLobElement(connection_, engine_.get(), position - 1, *define, r, v);
+    else if (define->callback != nullptr)
       WritePieces(*define, v, r, ctx);
     else
       fetch_truncated_ |= WriteElement(*define, r, v, ctx);
@@ -431,6 +442,7 @@ sword StmtHandle::Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors) {
     fetch_wanted_ = nrows;
     fetch_truncated_ = false;
   }
+  MarkLocatorDefines(*engine_, defines_);
   while (from > 0 || (cursor_open_ && rows_fetched_ < fetch_wanted_)) {
     if (from == 0 && !engine_->Fetch(fetch_row_)) {
       cursor_open_ = false;

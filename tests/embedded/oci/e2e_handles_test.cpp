@@ -45,8 +45,7 @@ TEST(Handles, UnknownAttributeIsAnError) {
 TEST(Handles, LaterFeaturesReportUnimplementedAndNeverCrash) {
   Environment e;
   ub4 length = 0;
-  EXPECT_EQ(Oci().OCILobGetLength(nullptr, e.err, nullptr, &length), OCI_ERROR);
-  EXPECT_EQ(e.ErrorText(), "ORA-03001: unimplemented feature");
+  EXPECT_EQ(Oci().OCILobGetLength(nullptr, e.err, nullptr, &length), OCI_INVALID_HANDLE);
   EXPECT_EQ(Oci().OCIDefineObject(nullptr, e.err, nullptr, nullptr, nullptr, nullptr, nullptr),
             OCI_ERROR);
   EXPECT_EQ(e.ErrorCode(), 3001);
@@ -58,7 +57,7 @@ TEST(Handles, LaterFeaturesReportUnimplementedAndNeverCrash) {
   EXPECT_EQ(Oci().OCIStringPtr(e.env, nullptr), nullptr);
   EXPECT_EQ(Oci().OCILobRead(nullptr, nullptr, nullptr, nullptr, 1, nullptr, 0, nullptr, nullptr, 0,
                              SQLCS_IMPLICIT),
-            OCI_ERROR);
+            OCI_INVALID_HANDLE);
 }
 
 TEST(Handles, CallCountersCountEntryPoints) {

@@ -158,7 +158,8 @@ TEST_F(DataTypes, ImpossibleConversionsFail) {
        "ORA-01455: converting column overflows integer datatype"},
       {"select sysdate from dual", SQLT_INT, 4,
        "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
-      {"select 1 from dual", SQLT_CLOB, 8, "ORA-03001: unimplemented feature"},
+      // The buffer holds no locator descriptor.
+      {"select 1 from dual", SQLT_CLOB, 8, "ORA-22275: invalid LOB locator specified"},
   };
   for (const auto& c : cases) {
     Fetched f = FetchAs(c.sql, c.dty, c.size);
