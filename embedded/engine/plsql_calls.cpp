@@ -67,6 +67,9 @@ void Interpreter::RunUnit(Frame& f) {
     ExecBlock(f, u.block);
   } catch (const ReturnSignal&) {
     f.returned = true;
+  } catch (const ExitSignal&) {
+    // The parser only lets EXIT/CONTINUE name enclosing loops; never let one escape a unit.
+    throw OraError(6550, "PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop");
   } catch (OraError& e) {
     if (e.Code() == 6550 || f.error_line < 0) throw;
     if (f.name.empty())

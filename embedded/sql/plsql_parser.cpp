@@ -366,7 +366,9 @@ class Parser {
       throw OraError(6550, CompileErrorText(text_, Peek().offset, "PLS-00123: program too large"),
                      Peek().offset);
     }
+    pending_label_ = label;
     StmtP s = Unlabelled();
+    pending_label_.clear();
     --depth_;
     s->label = label;
     return s;
@@ -519,6 +521,12 @@ class Parser {
 
   StmtP LoopStatement() {
     int off = Peek().offset;
+    loops_.push_back(pending_label_);
+    pending_label_.clear();
+    struct Pop {
+      std::vector<std::string>& v;
+      ~Pop() { v.pop_back(); }
+    } pop{loops_};
     StmtP s;
     if (Accept("WHILE")) {
       s = New(Stmt::Kind::While, off);
@@ -570,6 +578,15 @@ class Parser {
     const Token& t = Take();
     auto s = New(t.Is("EXIT") ? Stmt::Kind::Exit : Stmt::Kind::Continue, t.offset);
     if (Peek().kind == TokenKind::Ident && !Peek().Is("WHEN")) s->name = Take().text;
+    bool known = s->name.empty() && !loops_.empty();
+    for (const std::string& l : loops_) known = known || l == s->name;
+    if (!known) {
+      std::string pls = s->name.empty() || loops_.empty()
+                            ? "PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside "
+                              "a loop"
+                            : "PLS-00373: EXIT label '" + s->name + "' must label a LOOP statement";
+      throw OraError(6550, CompileErrorText(text_, s->offset, pls), s->offset);
+    }
     if (Accept("WHEN")) s->expr = Expression({";"});
     Expect(";");
     return s;
@@ -639,6 +656,8 @@ class Parser {
   std::shared_ptr<Unit> unit_;
   size_t i_ = 0;
   int depth_ = 0;
+  std::string pending_label_;       // the <<label>> of the statement being parsed
+  std::vector<std::string> loops_;  // labels of the enclosing loops ("" unlabelled)
 };
 
 }  // namespace

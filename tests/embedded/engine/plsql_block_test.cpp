@@ -221,6 +221,12 @@ TEST_F(PlSqlBlockTest, CompileErrorsInOracleForm) {
   EXPECT_EQ(e.ParseOffset(), 29);
   EXPECT_EQ(Error("begin null; end").Text().substr(0, 80),
             "ORA-06550: line 1, column 16:\nPLS-00103: Encountered the symbol \"end-of-file\" wh");
+  EXPECT_EQ(Error("begin exit; end;").Text(),
+            "ORA-06550: line 1, column 7:\nPLS-00376: illegal EXIT/CONTINUE statement; it must "
+            "appear inside a loop");
+  EXPECT_EQ(Error("begin <<b>> loop exit a; end loop; end;").Text(),
+            "ORA-06550: line 1, column 18:\nPLS-00373: EXIT label 'A' must label a LOOP "
+            "statement");
   EXPECT_EQ(Error("declare n number; begin select 1 from dual; end;").Text(),
             "ORA-06550: line 1, column 25:\nPLS-00428: an INTO clause is expected in this SELECT "
             "statement");
