@@ -69,14 +69,15 @@ void Interpreter::RunUnit(Frame& f) {
     f.returned = true;
   } catch (const ExitSignal&) {
     // The parser only lets EXIT/CONTINUE name enclosing loops; never let one escape a unit.
-    throw OraError(6550, "PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop");
+    throw OraError(6550,
+                   "PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop");
   } catch (OraError& e) {
     if (e.Code() == 6550 || f.error_line < 0) throw;
     if (f.name.empty())
       e.AddLine(6512, "at line " + std::to_string(f.error_line));
     else
-      e.AddLine(6512, "at \"" + f.owner + "." + f.name + "\", line " +
-                          std::to_string(f.error_line));
+      e.AddLine(6512,
+                "at \"" + f.owner + "." + f.name + "\", line " + std::to_string(f.error_line));
     throw;
   }
 }

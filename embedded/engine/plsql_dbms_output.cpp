@@ -34,8 +34,8 @@ void Append(SessionImpl& s, const std::string& text, bool end_line) {
     b.read_since_put = false;
   }
   if (b.limit && b.used + text.size() > b.limit)
-    throw OraError(20000, "ORU-10027: buffer overflow, limit of " + std::to_string(b.limit) +
-                              " bytes");
+    throw OraError(20000,
+                   "ORU-10027: buffer overflow, limit of " + std::to_string(b.limit) + " bytes");
   if (b.current.size() + text.size() > kMaxLine)
     throw OraError(20000, "ORU-10028: line length overflow, limit of 32767 bytes per line");
   b.current += text;
@@ -114,15 +114,16 @@ void RegisterDbmsOutput() {
   RegisterBuiltin({"DBMS_OUTPUT.ENABLE", {P{"BUFFER_SIZE", ParamMode::In, true}}, false, Enable});
   RegisterBuiltin({"DBMS_OUTPUT.DISABLE", {}, false, Disable});
   RegisterBuiltin({"DBMS_OUTPUT.PUT", {P{"A", ParamMode::In, false}}, false, text_proc(false)});
-  RegisterBuiltin(
-      {"DBMS_OUTPUT.PUT_LINE", {P{"A", ParamMode::In, false}}, false, text_proc(true)});
+  RegisterBuiltin({"DBMS_OUTPUT.PUT_LINE", {P{"A", ParamMode::In, false}}, false, text_proc(true)});
   RegisterBuiltin({"DBMS_OUTPUT.NEW_LINE", {}, false, text_proc(true)});
   RegisterBuiltin({"DBMS_OUTPUT.GET_LINE",
                    {P{"LINE", ParamMode::Out, false}, P{"STATUS", ParamMode::Out, false}},
-                   false, GetLine});
+                   false,
+                   GetLine});
   RegisterBuiltin({"DBMS_OUTPUT.GET_LINES",
                    {P{"LINES", ParamMode::Out, false}, P{"NUMLINES", ParamMode::InOut, false}},
-                   false, GetLines});
+                   false,
+                   GetLines});
 }
 
 }  // namespace ociembedded

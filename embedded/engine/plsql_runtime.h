@@ -48,13 +48,13 @@ struct Var {
   bool constant = false;
   bool not_null = false;
   Value value;
-  std::map<int64_t, Value> table;       // index-by table elements
-  VarType element;                      // table element type
-  size_t max_elements = 0;              // host table: 0 unlimited
-  std::vector<std::string> fields;      // record field names (upper case)
+  std::map<int64_t, Value> table;   // index-by table elements
+  VarType element;                  // table element type
+  size_t max_elements = 0;          // host table: 0 unlimited
+  std::vector<std::string> fields;  // record field names (upper case)
   std::vector<Value> record;
-  const void* exception_id = nullptr;   // user exception: its declaration
-  int exception_code = 0;               // PRAGMA EXCEPTION_INIT code (positive), 0 none
+  const void* exception_id = nullptr;  // user exception: its declaration
+  int exception_code = 0;              // PRAGMA EXCEPTION_INIT code (positive), 0 none
   std::shared_ptr<CursorState> cursor;
 };
 
@@ -70,16 +70,16 @@ struct Scope {
 // Where a rewritten placeholder's value comes from.
 struct Ref {
   enum class Kind {
-    Var,        // scope `up` levels out, variable `index`
-    Field,      // record field `name` of Var
-    Element,    // index-by table element; `sub` computes the index
-    TableAttr,  // COUNT / FIRST / LAST / EXISTS(sub) of a table
-    Bind,       // host bind `name`
-    SqlAttr,    // SQL%ROWCOUNT/FOUND/NOTFOUND/ISOPEN: `name`
-    CursorAttr, // cur%FOUND… of Var
+    Var,         // scope `up` levels out, variable `index`
+    Field,       // record field `name` of Var
+    Element,     // index-by table element; `sub` computes the index
+    TableAttr,   // COUNT / FIRST / LAST / EXISTS(sub) of a table
+    Bind,        // host bind `name`
+    SqlAttr,     // SQL%ROWCOUNT/FOUND/NOTFOUND/ISOPEN: `name`
+    CursorAttr,  // cur%FOUND… of Var
     SqlCode,
     SqlErrm,
-    Constant,   // TRUE / FALSE
+    Constant,  // TRUE / FALSE
   };
   Kind kind = Kind::Var;
   int up = 0;
@@ -102,7 +102,7 @@ struct Compiled {
   std::string sql;
   int expr_offset = 0;  // where the expression starts in `sql`
   std::vector<Ref> refs;
-  sql::ParseResult parse;      // expressions only
+  sql::ParseResult parse;  // expressions only
   const sql::Expr* expr = nullptr;
   std::vector<int> placeholder_ref;  // per placeholder of `sql`: index into refs
   // Statements prepared for this text; reused unless busy (recursion).
@@ -159,13 +159,13 @@ struct Frame {
   std::vector<Scope> scopes;
   std::map<std::string, HostBind>* binds = nullptr;
   int64_t sql_rowcount = 0;
-  int sql_found = -1;  // -1: no DML yet
+  int sql_found = -1;                        // -1: no DML yet
   std::vector<std::exception_ptr> handling;  // errors whose handlers are running
   int error_line = -1;                       // line of the statement an error left
   int stmt_offset = -1;                      // the statement running, for compile errors
   Value result;                              // function result
   bool returned = false;
-  std::string owner, name;                   // stored units: for ORA-06512
+  std::string owner, name;  // stored units: for ORA-06512
 };
 
 }  // namespace ociembedded::plsql

@@ -1,11 +1,16 @@
 #include "embedded/sql/plsql_parser.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "embedded/engine/ora_error.h"
 
 namespace ociembedded::plsql {
+
+int SmallInt(const std::string& digits);
+
 namespace {
 
 using sql::Token;
@@ -57,12 +62,12 @@ class Parser {
     std::string sym = t.kind == TokenKind::End ? "end-of-file" : t.text;
     if (t.kind == TokenKind::String) sym = "'" + t.text + "'";
     if (t.kind == TokenKind::Bind) sym = ":" + t.text;
-    throw OraError(6550,
-                   CompileErrorText(text_, t.offset,
-                                    "PLS-00103: Encountered the symbol \"" + sym +
-                                        "\" when expecting one of the following:\n\n   " +
-                                        expecting),
-                   t.offset);
+    throw OraError(
+        6550,
+        CompileErrorText(text_, t.offset,
+                         "PLS-00103: Encountered the symbol \"" + sym +
+                             "\" when expecting one of the following:\n\n   " + expecting),
+        t.offset);
   }
   void Expect(std::string_view w) {
     if (Accept(w)) return;
@@ -212,8 +217,11 @@ class Parser {
     if (Accept("(")) {
       const Token& n = Take();
       if (n.kind != TokenKind::Number && !n.IsSymbol("*")) Fail(n, "<an integer literal>");
-      t.length = n.kind == TokenKind::Number ? std::atoi(n.text.c_str()) : 38;
-      if (Accept(",")) t.scale = std::atoi(Take().text.c_str());
+      t.length = n.kind == TokenKind::Number ? SmallInt(n.text) : 38;
+      if (Accept(",")) {
+        bool neg = Accept("-");
+        t.scale = (neg ? -1 : 1) * SmallInt(Take().text);
+      }
       Accept("CHAR");
       Accept("BYTE");
       Expect(")");
@@ -279,7 +287,7 @@ class Parser {
       bool neg = Accept("-");
       const Token& n = Take();
       if (n.kind != TokenKind::Number) Fail(n, "<an integer literal>");
-      d.pragma_code = (neg ? -1 : 1) * std::atoi(n.text.c_str());
+      d.pragma_code = (neg ? -1 : 1) * SmallInt(n.text);
       Expect(")");
     } else if (Accept("TYPE")) {
       d.name = Name();
@@ -305,9 +313,10 @@ class Parser {
       Expect("IS");
       d.init = Scan({";"}, "select with (");
     } else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION")) {
-      throw OraError(6550, CompileErrorText(text_, d.offset,
-                                            "PLS-00999: implementation restriction (may be "
-                                            "temporary) local subprograms are not supported"),
+      throw OraError(6550,
+                     CompileErrorText(text_, d.offset,
+                                      "PLS-00999: implementation restriction (may be "
+                                      "temporary) local subprograms are not supported"),
                      d.offset);
     } else {
       d.name = Name();
@@ -322,9 +331,10 @@ class Parser {
         }
         if (Accept(":=") || Accept("DEFAULT")) d.init = Expression({";"});
         if ((d.constant || d.not_null) && d.init.empty())
-          throw OraError(6550, CompileErrorText(text_, d.offset,
-                                                "PLS-00218: a variable declared NOT NULL must "
-                                                "have an initialization assignment"),
+          throw OraError(6550,
+                         CompileErrorText(text_, d.offset,
+                                          "PLS-00218: a variable declared NOT NULL must "
+                                          "have an initialization assignment"),
                          d.offset);
       }
     }
@@ -433,8 +443,7 @@ class Parser {
       Expect(";");
       return s;
     }
-    if (t.kind == TokenKind::Ident || t.kind == TokenKind::QuotedIdent ||
-        t.kind == TokenKind::Bind)
+    if (t.kind == TokenKind::Ident || t.kind == TokenKind::QuotedIdent || t.kind == TokenKind::Bind)
       return AssignOrCall();
     Fail(t, kStatementStart);
   }
@@ -597,9 +606,10 @@ class Parser {
     auto s = New(Stmt::Kind::SelectInto, Peek().offset);
     Range head = Scan({"INTO", "FROM"}, "from");
     if (!Peek().Is("INTO")) {
-      throw OraError(6550, CompileErrorText(text_, s->offset,
-                                            "PLS-00428: an INTO clause is expected in this "
-                                            "SELECT statement"),
+      throw OraError(6550,
+                     CompileErrorText(text_, s->offset,
+                                      "PLS-00428: an INTO clause is expected in this "
+                                      "SELECT statement"),
                      s->offset);
     }
     Take();
@@ -662,6 +672,11 @@ class Parser {
 
 }  // namespace
 
+int SmallInt(const std::string& digits) {
+  long v = std::strtol(digits.c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(v, -1000000, 1000000));
+}
+
 int LineOf(std::string_view text, int offset) {
   int line = 1;
   for (int i = 0; i < offset && i < static_cast<int>(text.size()); ++i)
@@ -684,16 +699,16 @@ std::shared_ptr<const Unit> ParseUnit(std::string_view text) {
   } catch (OraError& e) {
     if (e.Code() == 6550) throw;
     // Lexical errors (unterminated string, bad character) in PL/SQL's form.
-    throw OraError(6550,
-                   CompileErrorText(text, e.ParseOffset(),
-                                    "PLS-00103: Encountered the symbol \"" +
-                                        std::string(text.substr(
-                                            static_cast<size_t>(std::min<int>(
-                                                e.ParseOffset(), static_cast<int>(text.size()))),
-                                            1)) +
-                                        "\" when expecting one of the following:\n\n   " +
-                                        kStatementStart),
-                   e.ParseOffset());
+    throw OraError(
+        6550,
+        CompileErrorText(
+            text, e.ParseOffset(),
+            "PLS-00103: Encountered the symbol \"" +
+                std::string(text.substr(static_cast<size_t>(std::min<int>(
+                                            e.ParseOffset(), static_cast<int>(text.size()))),
+                                        1)) +
+                "\" when expecting one of the following:\n\n   " + kStatementStart),
+        e.ParseOffset());
   }
 }
 
