@@ -23,11 +23,14 @@ struct PlSqlState {
 
 std::shared_ptr<UnitCode> CodeFor(SessionImpl& s, const std::shared_ptr<const Unit>& unit) {
   auto& codes = s.PackageState<PlSqlState>().codes;
+  int64_t version = s.CurrentCatalog().version;
   auto it = codes.find(unit.get());
-  if (it != codes.end() && it->second->unit == unit) return it->second;
+  if (it != codes.end() && it->second->unit == unit && it->second->catalog_version == version)
+    return it->second;
   if (codes.size() > 200) codes.clear();  // holders keep their shared_ptr
   auto code = std::make_shared<UnitCode>();
   code->unit = unit;
+  code->catalog_version = version;
   codes[unit.get()] = code;
   return code;
 }

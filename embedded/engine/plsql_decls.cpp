@@ -91,6 +91,19 @@ VarType Interpreter::ResolveType(Frame& f, const TypeSpec& t, Var* into) {
     for (int k = t.anchor.first; k < t.anchor.last; ++k)
       if (!tok[static_cast<size_t>(k)].IsSymbol("."))
         parts.push_back(tok[static_cast<size_t>(k)].text);
+    if (parts.size() == 1 && t.rowtype) {
+      // cursor%ROWTYPE: the fields are the cursor query's columns.
+      Var* c = FindVar(f, parts[0]);
+      if (c && c->kind == Var::Kind::Cursor && c->cursor && !c->cursor->query.empty()) {
+        auto st = s_.Prepare(CompileSql(f, c->cursor->query).sql);
+        if (into) {
+          into->kind = Var::Kind::Record;
+          for (const ColumnInfo& col : st->Columns()) into->fields.push_back(col.name);
+          into->record.assign(into->fields.size(), Value());
+        }
+        return VarType{};
+      }
+    }
     if (parts.size() == 1 && !t.rowtype) {
       if (Var* v = FindVar(f, parts[0])) {
         if (into) {

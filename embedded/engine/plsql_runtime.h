@@ -116,6 +116,7 @@ struct Compiled {
 // Every compiled range of one unit, by first token; shared by all frames of the unit.
 struct UnitCode {
   std::shared_ptr<const Unit> unit;
+  int64_t catalog_version = -1;  // names were resolved against this catalog
   std::map<int64_t, std::unique_ptr<Compiled>> compiled;
   std::vector<std::unique_ptr<Compiled>> subs;  // element indexes and the like
 };

@@ -122,6 +122,10 @@ TEST_F(PlSqlBlockTest, ControlFlow) {
        "close c; :r := v || n; end;",
        {},
        "R='O'Neil3'"},
+      {"declare cursor c is select id, name from emp where id = 2; r c%rowtype; begin open c; "
+       "fetch c into r; close c; :r := r.name || r.id; end;",
+       {},
+       "R='Bob2'"},
   });
 }
 
