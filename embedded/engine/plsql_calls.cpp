@@ -136,10 +136,11 @@ void Interpreter::CallUnlocated(Frame& f, const Stmt& s) {
     Value num = Eval(f, s.args[0].value);
     Value msg = Eval(f, s.args[1].value);
     Number n = num.IsNull() ? Number() : ValueToNumber(num);
-    int64_t code = n.is_int ? n.i : static_cast<int64_t>(n.d);
-    if (code < -20999 || code > -20000)
+    double d = n.AsDouble();
+    if (!(d >= -20999 && d <= -20000))
       throw OraError(21000, "error number argument to raise_application_error of " +
-                                std::to_string(code) + " is out of range");
+                                NumberToText(n) + " is out of range");
+    int64_t code = n.is_int ? n.i : static_cast<int64_t>(d);
     throw OraError(static_cast<int>(-code), msg.IsNull() ? "" : ValueToText(msg, s_.Context()));
   }
   if (const BuiltinSubprogram* b = FindBuiltin(name)) {

@@ -58,7 +58,8 @@ Value Enable(SessionImpl& s, std::vector<BuiltinArg>& a) {
     int64_t n = 0;
     if (!a[0].value.IsNull()) {
       Number x = ValueToNumber(a[0].value);
-      n = std::clamp<int64_t>(x.is_int ? x.i : static_cast<int64_t>(x.d), 2000, 1000000);
+      n = x.is_int ? std::clamp<int64_t>(x.i, 2000, 1000000)
+                   : static_cast<int64_t>(std::clamp(x.d, 2000.0, 1000000.0));
     }
     b.limit = static_cast<size_t>(n);
   }
