@@ -214,7 +214,8 @@ TEST_F(PlSqlBlockTest, ExceptionsAndHandlers) {
        {},
        "ORA-21000: error number argument to raise_application_error of -100 is out of range\n"
        "ORA-06512: at line 1"},
-      {"begin raise_application_error(2.5, 'x'); end;", {},
+      {"begin raise_application_error(2.5, 'x'); end;",
+       {},
        "ORA-21000: error number argument to raise_application_error of 2.5 is out of range\n"
        "ORA-06512: at line 1"},
       {"begin\n  begin\n    raise zero_divide;\n  exception when zero_divide then\n"

@@ -119,6 +119,12 @@ TEST_F(PlSqlStoredTest, CompilationErrorsKeepAnInvalidUnit) {
   EXPECT_EQ(Run("begin broken; end;"),
             "ORA-06550: line 1, column 7:\nPLS-00905: object ADMIN.BROKEN is invalid\n"
             "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
+  EXPECT_EQ(Text("select line || ':' || position || ' ' || substr(text, 1, 40) from user_errors "
+                 "where name = 'BROKEN'"),
+            "1:32 PLS-00103: Encountered the symbol \";\" wh");
+  Exec("create or replace procedure broken is begin null; end;");
+  EXPECT_EQ(Text("select count(*) from user_errors where name = 'BROKEN'"), "0");
+  EXPECT_EQ(Run("begin broken; end;"), "");
 }
 
 TEST_F(PlSqlStoredTest, RunawayRecursionStopsWithAnError) {
