@@ -256,13 +256,6 @@ std::string UndeclaredName(const sql::Expr& e) {
   return "";
 }
 
-void MapPlaceholders(Compiled& c, const std::vector<sql::BindRef>& binds) {
-  c.placeholder_ref.clear();
-  for (const sql::BindRef& b : binds)
-    c.placeholder_ref.push_back(b.name.rfind("P$", 0) == 0 ? std::atoi(b.name.c_str() + 2) - 1
-                                                           : -1);
-}
-
 }  // namespace
 
 OraError StatementError(const Frame& f, int offset, const std::string& pls) {
@@ -305,7 +298,6 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
   auto c = std::make_unique<Compiled>();
   c->refs = std::move(rw.refs);
   c->sql = "SELECT " + rw.out + " FROM DUAL";
-  c->expr_offset = 7;
   int offset = f.code->unit->tokens[static_cast<size_t>(r.first)].offset;
   try {
     c->parse = sql::Parse(c->sql);
@@ -337,7 +329,6 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
       }
     throw Undeclared(f, undeclared, at);
   }
-  MapPlaceholders(*c, c->parse.binds);
   slot = std::move(c);
   return *slot;
 }

@@ -35,7 +35,6 @@ struct VarType {
 struct CursorState {
   Range query;
   std::unique_ptr<Statement> open;
-  int64_t session_id = 0;  // a REF CURSOR registered with the session
   uint64_t rows = 0;
   int found = -1;  // -1 before the first fetch, else 0/1
 };
@@ -100,14 +99,12 @@ struct StoredUnit {
 // placeholders P$1…P$n standing for `refs`.
 struct Compiled {
   std::string sql;
-  int expr_offset = 0;  // where the expression starts in `sql`
   std::vector<Ref> refs;
   sql::ParseResult parse;  // expressions only
   const sql::Expr* expr = nullptr;
-  std::vector<int> placeholder_ref;  // per placeholder of `sql`: index into refs
-  // Statements prepared for this text; reused unless busy (recursion).
+  // The statement prepared for this text; checked out while it runs, so a recursive use
+  // prepares its own.
   std::unique_ptr<Statement> stmt;
-  bool busy = false;
   std::map<const sql::Expr*, std::unique_ptr<Statement>> fallback;  // per subtree
   // Function calls resolved to stored functions (null: an SQL function), per call node.
   std::map<const sql::Expr*, std::shared_ptr<const StoredUnit>> calls;
