@@ -17,7 +17,9 @@ Registry& Raw() {
 }
 
 // Every package's registration function; a new package adds its line here.
-void RegisterAllPackages() { RegisterDbmsOutput(); }
+void RegisterAllPackages() {
+  RegisterDbmsOutput();
+}
 
 const Registry& Filled() {
   static std::once_flag once;
