@@ -92,6 +92,7 @@ void RegisterPlSqlCall(sqlite3* db, SessionImpl* session) {
 
 bool StoredFunctionType(SessionImpl& session, const std::vector<std::string>& parts,
                         SqlType* result) {
+  if (parts.empty()) return false;
   std::string name = parts.size() == 2 ? parts[0] + "." + parts[1] : parts[0];
   std::shared_ptr<const plsql::StoredUnit> unit;
   try {

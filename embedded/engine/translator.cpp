@@ -677,7 +677,7 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
     for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i].sql;
     return s + ")";
   };
-  if (SqlType t; env_.stored_function && e.parts.size() <= 2 && !e.star &&
+  if (SqlType t; env_.stored_function && !e.parts.empty() && e.parts.size() <= 2 && !e.star &&
                  env_.stored_function(e.parts, &t)) {
     std::string name = e.parts.size() == 2 ? e.parts[0] + "." + e.parts[1] : e.parts[0];
     std::vector<TExpr> a = Args(e, sc);

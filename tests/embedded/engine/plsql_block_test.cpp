@@ -46,6 +46,7 @@ TEST_F(PlSqlBlockTest, DeclarationsAndAssignment) {
        {},
        "R=date"},
       {"begin :r := 7 / 2; :s := 10 / 5; end;", {}, "R=3.5,S=2"},
+      {"begin :r := date '2020-03-01' - date '2020-02-28'; end;", {}, "R=2"},
       {"begin :r := :r || 'x'; end;", {{"R", T("in")}}, "R='inx'"},
       {"declare s varchar2(3); begin s := 'abcd'; end;",
        {},
