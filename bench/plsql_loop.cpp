@@ -22,7 +22,8 @@ struct Fixture {
   std::unique_ptr<ociembedded::Session> session;
 
   Fixture() {
-    auto dir = std::filesystem::temp_directory_path() / ("plsql-bench-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("plsql-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     ociembedded::EngineConfig cfg;
     cfg.data_dir = dir.string();

@@ -54,6 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto st = s->Prepare(text);
     std::vector<std::vector<ociembedded::Value>> out;
     st->Execute(std::vector<ociembedded::Value>(st->Placeholders().size()), &out);
+    // Hand over the REF cursors as a client would, so they do not pile up across inputs.
+    for (const auto& values : out)
+      for (const auto& v : values)
+        if (v.kind() == ociembedded::Value::Kind::Cursor) s->TakeCursor(v.AsInteger());
+  } catch (const ociembedded::OraError&) {
+  }
+  try {
+    s->Prepare("begin dbms_output.disable; end;")->Execute({});
   } catch (const ociembedded::OraError&) {
   }
   try {

@@ -23,11 +23,14 @@ struct PlSqlState {
 
 std::shared_ptr<UnitCode> CodeFor(SessionImpl& s, const std::shared_ptr<const Unit>& unit) {
   auto& codes = s.PackageState<PlSqlState>().codes;
+  int64_t version = s.CurrentCatalog().version;
   auto it = codes.find(unit.get());
-  if (it != codes.end() && it->second->unit == unit) return it->second;
+  if (it != codes.end() && it->second->unit == unit && it->second->catalog_version == version)
+    return it->second;
   if (codes.size() > 200) codes.clear();  // holders keep their shared_ptr
   auto code = std::make_shared<UnitCode>();
   code->unit = unit;
+  code->catalog_version = version;
   codes[unit.get()] = code;
   return code;
 }
@@ -67,13 +70,17 @@ void Interpreter::RunUnit(Frame& f) {
     ExecBlock(f, u.block);
   } catch (const ReturnSignal&) {
     f.returned = true;
+  } catch (const ExitSignal&) {
+    // The parser only lets EXIT/CONTINUE name enclosing loops; never let one escape a unit.
+    throw OraError(6550,
+                   "PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop");
   } catch (OraError& e) {
     if (e.Code() == 6550 || f.error_line < 0) throw;
     if (f.name.empty())
       e.AddLine(6512, "at line " + std::to_string(f.error_line));
     else
-      e.AddLine(6512, "at \"" + f.owner + "." + f.name + "\", line " +
-                          std::to_string(f.error_line));
+      e.AddLine(6512,
+                "at \"" + f.owner + "." + f.name + "\", line " + std::to_string(f.error_line));
     throw;
   }
 }
@@ -129,10 +136,11 @@ void Interpreter::CallUnlocated(Frame& f, const Stmt& s) {
     Value num = Eval(f, s.args[0].value);
     Value msg = Eval(f, s.args[1].value);
     Number n = num.IsNull() ? Number() : ValueToNumber(num);
-    int64_t code = n.is_int ? n.i : static_cast<int64_t>(n.d);
-    if (code < -20999 || code > -20000)
+    double d = n.AsDouble();
+    if (!(d >= -20999 && d <= -20000))
       throw OraError(21000, "error number argument to raise_application_error of " +
-                                std::to_string(code) + " is out of range");
+                                NumberToText(n) + " is out of range");
+    int64_t code = n.is_int ? n.i : static_cast<int64_t>(d);
     throw OraError(static_cast<int>(-code), msg.IsNull() ? "" : ValueToText(msg, s_.Context()));
   }
   if (const BuiltinSubprogram* b = FindBuiltin(name)) {

@@ -15,10 +15,13 @@ using sql::TokenKind;
 
 // Names SQL understands without a declaration.
 bool IsSqlPseudo(const std::string& n) {
-  static const std::set<std::string> names = {
-      "SYSDATE", "SYSTIMESTAMP", "USER",  "UID",          "ROWNUM",       "LEVEL",
-      "NULL",    "CURRENT_DATE", "LOCALTIMESTAMP", "CURRENT_TIMESTAMP", "DBTIMEZONE",
-      "SESSIONTIMEZONE", "ROWID"};
+  static const std::set<std::string> names = {"SYSDATE",        "SYSTIMESTAMP",
+                                              "USER",           "UID",
+                                              "ROWNUM",         "LEVEL",
+                                              "NULL",           "CURRENT_DATE",
+                                              "LOCALTIMESTAMP", "CURRENT_TIMESTAMP",
+                                              "DBTIMEZONE",     "SESSIONTIMEZONE",
+                                              "ROWID"};
   return names.count(n) > 0;
 }
 
@@ -26,8 +29,9 @@ bool IsSqlPseudo(const std::string& n) {
 bool TablePosition(const std::vector<Token>& t, int k) {
   if (k == 0) return false;
   const Token& p = t[static_cast<size_t>(k) - 1];
-  if (p.Is("INTO")) return k >= 2 && (t[static_cast<size_t>(k) - 2].Is("INSERT") ||
-                                      t[static_cast<size_t>(k) - 2].Is("MERGE"));
+  if (p.Is("INTO"))
+    return k >= 2 && (t[static_cast<size_t>(k) - 2].Is("INSERT") ||
+                      t[static_cast<size_t>(k) - 2].Is("MERGE"));
   return p.Is("FROM") || p.Is("UPDATE") || p.Is("JOIN") || p.Is("TABLE") || p.Is("USING");
 }
 
@@ -90,9 +94,9 @@ class Rewriter {
   void EmitBoolean(Ref r, int k, int used, int last) {
     const Token& prev = Tok(k - 1);
     const Token& next = Tok(k + used);
-    bool predicate = (k > 0 && (prev.Is("WHEN") || prev.Is("AND") || prev.Is("OR") ||
-                                prev.Is("NOT"))) ||
-                     (k + used < last && (next.Is("AND") || next.Is("OR") || next.Is("THEN")));
+    bool predicate =
+        (k > 0 && (prev.Is("WHEN") || prev.Is("AND") || prev.Is("OR") || prev.Is("NOT"))) ||
+        (k + used < last && (next.Is("AND") || next.Is("OR") || next.Is("THEN")));
     if (predicate) out += "(";
     Emit(std::move(r));
     if (predicate) out += " = 1)";
@@ -252,21 +256,14 @@ std::string UndeclaredName(const sql::Expr& e) {
   return "";
 }
 
-void MapPlaceholders(Compiled& c, const std::vector<sql::BindRef>& binds) {
-  c.placeholder_ref.clear();
-  for (const sql::BindRef& b : binds)
-    c.placeholder_ref.push_back(b.name.rfind("P$", 0) == 0 ? std::atoi(b.name.c_str() + 2) - 1
-                                                           : -1);
-}
-
 }  // namespace
 
 OraError StatementError(const Frame& f, int offset, const std::string& pls) {
   const std::string& text = f.code->unit->text;
   int stmt = f.stmt_offset >= 0 ? f.stmt_offset : offset;
   return OraError(6550,
-                  CompileErrorText(text, offset, pls) + "\nORA-06550: " +
-                      CompileErrorText(text, stmt, "PL/SQL: Statement ignored"),
+                  CompileErrorText(text, offset, pls) +
+                      "\nORA-06550: " + CompileErrorText(text, stmt, "PL/SQL: Statement ignored"),
                   offset);
 }
 
@@ -301,7 +298,6 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
   auto c = std::make_unique<Compiled>();
   c->refs = std::move(rw.refs);
   c->sql = "SELECT " + rw.out + " FROM DUAL";
-  c->expr_offset = 7;
   int offset = f.code->unit->tokens[static_cast<size_t>(r.first)].offset;
   try {
     c->parse = sql::Parse(c->sql);
@@ -310,14 +306,15 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
     std::string msg = e.Text();
     throw OraError(6550, CompileErrorText(f.code->unit->text, at, "PL/SQL: " + msg), at);
   }
-  const sql::QueryBlock* qb =
-      c->parse.stmt->query && c->parse.stmt->query->block ? c->parse.stmt->query->block.get()
-                                                          : nullptr;
+  const sql::QueryBlock* qb = c->parse.stmt->query && c->parse.stmt->query->block
+                                  ? c->parse.stmt->query->block.get()
+                                  : nullptr;
   if (!qb || qb->items.size() != 1 || qb->from.size() != 1 || qb->where ||
       !c->parse.stmt->query->order_by.empty() || !qb->group_by.empty()) {
-    throw OraError(6550, CompileErrorText(f.code->unit->text, offset,
-                                          "PLS-00103: Encountered the symbol \",\" when "
-                                          "expecting one of the following:\n\n   ;"),
+    throw OraError(6550,
+                   CompileErrorText(f.code->unit->text, offset,
+                                    "PLS-00103: Encountered the symbol \",\" when "
+                                    "expecting one of the following:\n\n   ;"),
                    offset);
   }
   c->expr = qb->items[0].expr.get();
@@ -332,7 +329,6 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
       }
     throw Undeclared(f, undeclared, at);
   }
-  MapPlaceholders(*c, c->parse.binds);
   slot = std::move(c);
   return *slot;
 }

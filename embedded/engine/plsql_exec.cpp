@@ -32,7 +32,8 @@ const Predefined kPredefined[] = {
     {"PROGRAM_ERROR", 6501, "PL/SQL: program error"},
     {"STORAGE_ERROR", 6500, "PL/SQL: storage error"},
     {"TIMEOUT_ON_RESOURCE", 51, "timeout occurred while waiting for a resource"},
-    {"ROWTYPE_MISMATCH", 6504, "PL/SQL: Return types of Result Set variables or query do not match"},
+    {"ROWTYPE_MISMATCH", 6504,
+     "PL/SQL: Return types of Result Set variables or query do not match"},
     {"CASE_NOT_FOUND", 6592, "CASE not found while executing CASE statement"},
     {"SYS_INVALID_ROWID", 1410, "invalid ROWID"},
 };
@@ -144,8 +145,9 @@ void Interpreter::Handle(Frame& f, const Block& b, std::exception_ptr error) {
                 (!user && v->exception_code && err->Code() == v->exception_code);
       } else {
         int off = h.offsets[i];
-        throw OraError(6550, CompileErrorText(f.code->unit->text, off,
-                                              "PLS-00201: identifier '" + n + "' must be declared"),
+        throw OraError(6550,
+                       CompileErrorText(f.code->unit->text, off,
+                                        "PLS-00201: identifier '" + n + "' must be declared"),
                        off);
       }
     }
@@ -198,9 +200,11 @@ void Interpreter::ForRange(Frame& f, const Stmt& s) {
   v.type.base = VarType::Base::Integer;
   v.constant = true;
   f.scopes.back().vars.push_back(std::move(v));
-  for (int64_t i = s.reverse ? hi : lo; s.reverse ? i >= lo : i <= hi; s.reverse ? --i : ++i) {
+  if (lo > hi) return;
+  // Stops before stepping past the last value, so bounds at the integer limits do not overflow.
+  for (int64_t i = s.reverse ? hi : lo;; s.reverse ? --i : ++i) {
     f.scopes.back().vars[0].value = Value::Integer(i);
-    if (!RunBody(f, s)) return;
+    if (!RunBody(f, s) || i == (s.reverse ? lo : hi)) return;
   }
 }
 
@@ -209,8 +213,9 @@ void Interpreter::ForCursor(Frame& f, const Stmt& s) {
   if (!s.name.empty()) {
     Var* c = FindVar(f, s.name);
     if (!c || c->kind != Var::Kind::Cursor || !c->cursor)
-      throw OraError(6550, CompileErrorText(f.code->unit->text, s.offset,
-                                            "PLS-00201: identifier '" + s.name + "' must be declared"),
+      throw OraError(6550,
+                     CompileErrorText(f.code->unit->text, s.offset,
+                                      "PLS-00201: identifier '" + s.name + "' must be declared"),
                      s.offset);
     query = c->cursor->query;
   }
@@ -265,7 +270,8 @@ void Interpreter::SelectInto(Frame& f, const Stmt& s) {
 
 void Interpreter::CheckWritable(bool transaction) {
   if (s_.PackageState<SqlCallDepth>().depth == 0) return;
-  if (transaction) throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML");
+  if (transaction)
+    throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML");
   throw OraError(14551, "cannot perform a DML operation inside a query");
 }
 
@@ -297,8 +303,9 @@ void Interpreter::OpenFor(Frame& f, const Stmt& s) {
   if (tok.kind != sql::TokenKind::Bind) {
     Var* v = FindVar(f, tok.text);
     if (!v || v->kind != Var::Kind::Cursor)
-      throw OraError(6550, CompileErrorText(f.code->unit->text, tok.offset,
-                                            "PLS-00201: identifier '" + tok.text + "' must be declared"),
+      throw OraError(6550,
+                     CompileErrorText(f.code->unit->text, tok.offset,
+                                      "PLS-00201: identifier '" + tok.text + "' must be declared"),
                      tok.offset);
     v->cursor = std::make_shared<CursorState>();
     v->cursor->open = std::move(st);
@@ -327,17 +334,19 @@ void Interpreter::Fetch(Frame& f, const Stmt& s) {
 void Interpreter::Raise(Frame& f, const Stmt& s) {
   if (s.name.empty()) {
     if (f.handling.empty())
-      throw OraError(6550, CompileErrorText(f.code->unit->text, s.offset,
-                                            "PLS-00367: a RAISE statement with no exception name "
-                                            "must be inside an exception handler"),
+      throw OraError(6550,
+                     CompileErrorText(f.code->unit->text, s.offset,
+                                      "PLS-00367: a RAISE statement with no exception name "
+                                      "must be inside an exception handler"),
                      s.offset);
     std::rethrow_exception(f.handling.back());
   }
   if (const Predefined* p = FindPredefined(s.name)) throw OraError(p->code, p->text);
   Var* v = FindVar(f, s.name);
   if (!v || v->kind != Var::Kind::Exception)
-    throw OraError(6550, CompileErrorText(f.code->unit->text, s.offset + 6,
-                                          "PLS-00201: identifier '" + s.name + "' must be declared"),
+    throw OraError(6550,
+                   CompileErrorText(f.code->unit->text, s.offset + 6,
+                                    "PLS-00201: identifier '" + s.name + "' must be declared"),
                    s.offset + 6);
   if (v->exception_code) throw OraError(v->exception_code, StandardText(v->exception_code));
   throw UserException(v->exception_id, v->name);

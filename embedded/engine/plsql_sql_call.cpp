@@ -86,12 +86,13 @@ SqlType FromTypeName(const std::string& n) {
 }  // namespace
 
 void RegisterPlSqlCall(sqlite3* db, SessionImpl* session) {
-  sqlite3_create_function_v2(db, "ora_plsql_call", -1, SQLITE_UTF8, session, Call, nullptr,
-                             nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ora_plsql_call", -1, SQLITE_UTF8, session, Call, nullptr, nullptr,
+                             nullptr);
 }
 
 bool StoredFunctionType(SessionImpl& session, const std::vector<std::string>& parts,
                         SqlType* result) {
+  if (parts.empty()) return false;
   std::string name = parts.size() == 2 ? parts[0] + "." + parts[1] : parts[0];
   std::shared_ptr<const plsql::StoredUnit> unit;
   try {

@@ -16,8 +16,7 @@ class PlSqlBindsTest : public PlSqlTest {
   PlSqlBindsTest() {
     Exec("create table item (id number primary key, label varchar2(20))");
     for (int i = 1; i <= 3; ++i)
-      Exec("insert into item values (" + std::to_string(i) + ", 'item" + std::to_string(i) +
-           "')");
+      Exec("insert into item values (" + std::to_string(i) + ", 'item" + std::to_string(i) + "')");
     Exec("commit");
   }
 };
@@ -53,15 +52,17 @@ TEST_F(PlSqlBindsTest, IndexByTableBinds) {
   small->BindTable(0, {}, 1);
   small->BindTable(1, {}, 1);
   OraError e = Catch([&] { small->Execute({Value(), Value()}, &out); });
-  EXPECT_EQ(e.Text(), "ORA-06513: PL/SQL: index for PL/SQL table out of range for host language "
-                      "array");
+  EXPECT_EQ(e.Text(),
+            "ORA-06513: PL/SQL: index for PL/SQL table out of range for host language "
+            "array");
   auto query = session_->Prepare("select :x from dual");
   EXPECT_EQ(Catch([&] { query->BindTable(0, {}, 1); }).Code(), 6550);
 }
 
 TEST_F(PlSqlBindsTest, RefCursorIsHandedOverOnce) {
-  auto st = session_->Prepare("begin open :c for select id, label from item where id >= :lo "
-                              "order by id; end;");
+  auto st = session_->Prepare(
+      "begin open :c for select id, label from item where id >= :lo "
+      "order by id; end;");
   std::vector<std::vector<Value>> out;
   st->Execute({Value(), I(2)}, &out);
   ASSERT_EQ(out[0][0].kind(), Value::Kind::Cursor);
@@ -107,13 +108,11 @@ TEST_F(PlSqlBindsTest, DbmsOutputBuffersLinesPerSession) {
 
 TEST_F(PlSqlBindsTest, BreakInterruptsAnEndlessLoop) {
   // A test-only package subprogram stands in for a second thread calling OCIBreak.
-  ociembedded::RegisterBuiltin({"TEST_HOOK.BREAK_NOW",
-                                {},
-                                false,
-                                [](ociembedded::SessionImpl& s, auto&) {
-                                  s.Break();
-                                  return Value();
-                                }});
+  ociembedded::RegisterBuiltin(
+      {"TEST_HOOK.BREAK_NOW", {}, false, [](ociembedded::SessionImpl& s, auto&) {
+         s.Break();
+         return Value();
+       }});
   EXPECT_EQ(Run("declare n number := 0; begin loop n := n + 1; if n = 1000 then "
                 "test_hook.break_now; end if; end loop; end;"),
             "ORA-01013: user requested cancel of current operation\nORA-06512: at line 1");
@@ -146,8 +145,9 @@ TEST_F(PlSqlBindsTest, BlocksOfTheDataDictionaryServices) {
             "QTY=<null>,VARNEL__ROWID='AAAAAAAAAAAAAAAAAA',ERROR=0");
 
   // Default values of a new record.
-  Exec("create table dflt (id number default 7, d date default sysdate, s varchar2(5) default "
-       "'abc')");
+  Exec(
+      "create table dflt (id number default 7, d date default sysdate, s varchar2(5) default "
+      "'abc')");
   auto st = session_->Prepare("begin\r\n  :ID := 7;\r\n  :D := sysdate;\r\n  :S := 'abc';\r\nend;");
   std::vector<std::vector<Value>> out;
   st->Execute({Value(), Value(), Value()}, &out);
