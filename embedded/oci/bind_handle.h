@@ -19,6 +19,8 @@ class BindHandle : public Handle, public ClientBuffers {
   ub4 position = 0;  // 1-based occurrence for a positional bind
   ub4 max_elements = 0;
   ub4* current_elements = nullptr;
+  ub2 charset_id = 0;     // 0: the one of charset_form
+  sb4 maxdata_size = 0;   // 0: no limit beyond the buffer
 };
 
 }  // namespace ociembedded::oci
