@@ -40,6 +40,7 @@ TEST_F(PlsqlBinds, OutValuesOfEveryExternalType) {
       {"'abc'", SQLT_VCS, 10, Raw({3, 0}) + "abc"},
       {"'abc'", SQLT_LVC, 10, Raw({3, 0, 0, 0}) + "abc"},
       {"'abc'", SQLT_LNG, 10, "abc"},
+      {"'abc'", SQLT_AVC, 6, std::string("abc  \0", 6).substr(0, 5)},
       {"42", SQLT_STR, 10, "42"},
       {"42", SQLT_INT, 4, Of<int32_t>(42)},
       {"-7", SQLT_INT, 8, Of<int64_t>(-7)},
@@ -53,7 +54,11 @@ TEST_F(PlsqlBinds, OutValuesOfEveryExternalType) {
        Raw({120, 124, 2, 29, 14, 46, 11})},
       {"hextoraw('0AFF')", SQLT_BIN, 10, Raw({0x0A, 0xFF})},
       {"hextoraw('0AFF')", SQLT_LBI, 10, Raw({0x0A, 0xFF})},
+      {"hextoraw('0AFF')", SQLT_VBI, 10, Raw({2, 0, 0x0A, 0xFF})},
+      {"hextoraw('0AFF')", SQLT_LVB, 10, Raw({2, 0, 0, 0, 0x0A, 0xFF})},
       {"hextoraw('0AFF')", SQLT_STR, 10, "0AFF"},
+      {"2.5", SQLT_BFLOAT, 4, Of<float>(2.5f)},
+      {"2.5", SQLT_IBDOUBLE, 8, Of<double>(2.5)},
   };
   for (const OutCase& c : cases) {
     SCOPED_TRACE(std::string(c.expression) + " as type " + std::to_string(c.dty));
@@ -94,6 +99,38 @@ TEST_F(PlsqlBinds, InOutValuesComeBackChanged) {
   EXPECT_EQ(real.Number<double>(), 2.5);
   EXPECT_EQ(date.Bytes(), Raw({120, 124, 3, 10, 1, 1, 1}));
   EXPECT_EQ(empty.Text(), "was null");
+}
+
+TEST_F(PlsqlBinds, RowidDescriptorsGoOutAndBackIn) {
+  s->Run("create table t (id number, name varchar2(10))");
+  s->Run("insert into t values (1, 'one')");
+  s->Run("insert into t values (2, 'two')");
+  OCIRowid* desc = nullptr;
+  ASSERT_EQ(Oci().OCIDescriptorAlloc(s->env, reinterpret_cast<void**>(&desc), OCI_DTYPE_ROWID, 0,
+                                     nullptr),
+            OCI_SUCCESS);
+  OCIStmt* out = s->Prepare("begin select rowid into :r from t where id = 2; end;");
+  OCIBind* b = nullptr;
+  sb2 ind = -1;
+  Oci().OCIBindByName(out, &b, s->err, T(":r"), -1, &desc, sizeof desc, SQLT_RDD, &ind, nullptr,
+                      nullptr, 0, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, out, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS)
+      << s->ErrorText();
+  EXPECT_EQ(ind, 0);
+  Variable name(":n", SQLT_STR, 11);
+  OCIStmt* in = s->Prepare("begin select name into :n from t where rowid = :r; end;");
+  ASSERT_EQ(name.Bind(*s, in), OCI_SUCCESS);
+  b = nullptr;
+  Oci().OCIBindByName(in, &b, s->err, T(":r"), -1, &desc, sizeof desc, SQLT_RDD, &ind, nullptr,
+                      nullptr, 0, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, in, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS)
+      << s->ErrorText();
+  EXPECT_EQ(name.Text(), "two");
+  s->Free(out);
+  s->Free(in);
+  Oci().OCIDescriptorFree(desc, OCI_DTYPE_ROWID);
 }
 
 TEST_F(PlsqlBinds, NullOutputsSetTheIndicatorAndLeaveTheBuffer) {
