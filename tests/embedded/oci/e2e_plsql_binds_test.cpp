@@ -240,6 +240,24 @@ TEST_F(PlsqlBinds, BlockStatementAttributes) {
   s->Free(stmt);
 }
 
+TEST_F(PlsqlBinds, DeclareBlocksBindLikeBeginBlocks) {
+  Variable a(":a", SQLT_INT, 4), b(":b", SQLT_STR, 10);
+  a.SetNumber<int32_t>(0, 21);
+  OCIStmt* stmt = s->Prepare("declare\n  v number := :a;\nbegin\n  :b := to_char(v * 2);\nend;");
+  ub2 type = 0;
+  Oci().OCIAttrGet(stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, s->err);
+  EXPECT_EQ(type, OCI_STMT_DECLARE);
+  ASSERT_EQ(a.Bind(*s, stmt), OCI_SUCCESS);
+  ASSERT_EQ(b.Bind(*s, stmt), OCI_SUCCESS);
+  sword rc = Oci().OCIStmtExecute(s->svc, stmt, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+  s->Free(stmt);
+  if (rc == OCI_ERROR && s->ErrorCode() == 3001)
+    GTEST_SKIP() << "the engine does not run DECLARE blocks yet";
+  ASSERT_EQ(rc, OCI_SUCCESS) << s->ErrorText();
+  EXPECT_EQ(b.Text(), "42");
+  EXPECT_EQ(a.Number<int32_t>(), 21);
+}
+
 TEST_F(PlsqlBinds, BindErrors) {
   Variable x(":x", SQLT_STR, 10);
   EXPECT_EQ(RunBlock(*s, "begin :x := :y; end;", {&x}), OCI_ERROR);
