@@ -20,6 +20,7 @@ void StmtHandle::ForgetCursor() {
   sql_.clear();
   statement_type_ = 0;
   placeholders_.clear();
+  cache_key.clear();  // released into the statement cache, it must not match its old text
 }
 
 }  // namespace ociembedded::oci

@@ -209,6 +209,34 @@ TEST_F(RefCursors, ACursorTheBlockDoesNotOpenLeavesTheHandleUnexecuted) {
   Oci().OCIHandleFree(cursor, OCI_HTYPE_STMT);
 }
 
+TEST_F(RefCursors, ACachedStatementThatTookACursorIsNotHandedOutForItsOldText) {
+  ub4 cache_size = 4;
+  Oci().OCIAttrSet(s->svc, OCI_HTYPE_SVCCTX, &cache_size, 0, OCI_ATTR_STMTCACHESIZE, s->err);
+  const std::string text = "select count(*) from emp";
+  OCIStmt* cursor = nullptr;
+  ASSERT_EQ(Oci().OCIStmtPrepare2(s->svc, &cursor, s->err, T(text), L(text), nullptr, 0,
+                                  OCI_NTV_SYNTAX, OCI_DEFAULT),
+            OCI_SUCCESS);
+  sword rc = Open("begin open :c for select id from emp; end;", cursor);
+  SKIP_IF_THE_ENGINE_LACKS_IT(*s);
+  ASSERT_EQ(rc, OCI_SUCCESS) << s->ErrorText();
+  ASSERT_EQ(Oci().OCIStmtRelease(cursor, s->err, nullptr, 0, OCI_DEFAULT), OCI_SUCCESS);
+  OCIStmt* again = nullptr;
+  ASSERT_EQ(Oci().OCIStmtPrepare2(s->svc, &again, s->err, T(text), L(text), nullptr, 0,
+                                  OCI_NTV_SYNTAX, OCI_DEFAULT),
+            OCI_SUCCESS);
+  EXPECT_EQ(s->Scalar(text), "5");
+  int32_t count = 0;
+  OCIDefine* d = nullptr;
+  Oci().OCIDefineByPos(again, &d, s->err, 1, &count, sizeof count, SQLT_INT, nullptr, nullptr,
+                       nullptr, OCI_DEFAULT);
+  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, again, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS)
+      << s->ErrorText();
+  EXPECT_EQ(count, 5);
+  Oci().OCIStmtRelease(again, s->err, nullptr, 0, OCI_DEFAULT);
+}
+
 TEST_F(RefCursors, ACursorOutlivesNeitherItsHandleNorItsSession) {
   OCIStmt* cursor = s->Alloc<OCIStmt>(OCI_HTYPE_STMT);
   sword rc = Open("begin open :c for select id from emp order by id; end;", cursor);
