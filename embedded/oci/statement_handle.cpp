@@ -272,6 +272,7 @@ bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
   bool truncated = false;
   for (size_t i = 0; i < binds.size() && i < outputs.size(); ++i) {
     BindHandle& b = *binds[i];
+    // Every bind of a block is IN OUT; its cursor binds are handed over by TakeCursors.
     if (!wanted[i].output && !(IsBlock() && b.dty != SQLT_RSET)) continue;
     const auto& rows = outputs[i];
     ub4 written = 0;

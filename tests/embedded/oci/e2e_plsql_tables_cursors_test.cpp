@@ -78,6 +78,22 @@ TEST_F(PlsqlTables, InOutTableComesBackWithItsNewCount) {
   EXPECT_EQ(t.Number<int32_t>(2), 3);
 }
 
+TEST_F(PlsqlTables, ServerOutputComesBackAsATableOfLines) {
+  sword rc = s->Exec("begin dbms_output.enable(10000); dbms_output.put_line('first'); "
+                     "dbms_output.put_line('second'); end;");
+  SKIP_IF_THE_ENGINE_LACKS_IT(*s);
+  ASSERT_EQ(rc, OCI_SUCCESS) << s->ErrorText();
+  Variable lines(":LINES", SQLT_STR, 256, 10), n(":N", SQLT_INT, 4);
+  n.SetNumber<int32_t>(0, 10);
+  rc = RunBlock(*s, "begin dbms_output.get_lines(:lines, :n); end;", {&lines, &n});
+  SKIP_IF_THE_ENGINE_LACKS_IT(*s);
+  ASSERT_EQ(rc, OCI_SUCCESS) << s->ErrorText();
+  EXPECT_EQ(n.Number<int32_t>(), 2);
+  EXPECT_EQ(lines.count, 2u);
+  EXPECT_EQ(lines.Text(0), "first");
+  EXPECT_EQ(lines.Text(1), "second");
+}
+
 TEST_F(PlsqlTables, TablesThatDoNotFitAreErrors) {
   // More current elements than the maximum: refused before the block runs.
   Variable t(":T", SQLT_INT, 4, 2), n(":N", SQLT_INT, 4);
