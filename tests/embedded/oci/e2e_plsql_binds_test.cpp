@@ -280,7 +280,7 @@ TEST_F(PlsqlBinds, BindErrors) {
 
 TEST_F(PlsqlBinds, ErrorStacksReachTheClient) {
   Variable x(":x", SQLT_STR, 10);
-  ASSERT_EQ(RunBlock(*s, "begin\n  select 'a' into :x from dual where 1 = 0;\nend;", {&x}),
+  ASSERT_EQ(RunBlock(*s, "begin select 'a' into :x from dual where 1 = 0; end;", {&x}),
             OCI_ERROR);
   EXPECT_EQ(s->ErrorCode(), 1403);
   EXPECT_EQ(s->ErrorText(2), "ORA-06512: at line 1");
