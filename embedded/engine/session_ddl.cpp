@@ -109,6 +109,10 @@ void SessionImpl::ExecuteDdl(const sql::Stmt& s) {
     throw;
   }
   catalog_ = db_->CatalogFor(conn_, CatalogVersion());
+  if (compile_warning_) {
+    compile_warning_ = false;
+    throw OraError(24344, "success with compilation error");
+  }
 }
 
 void SessionImpl::DdlBody(const sql::Stmt& s) {
@@ -139,6 +143,9 @@ void SessionImpl::DdlBody(const sql::Stmt& s) {
       break;
     case K::Drop:
       Drop(s);
+      break;
+    case K::CreateProgram:
+      CreateProgram(s);
       break;
     case K::AlterTable:
       AlterTable(s);
@@ -692,6 +699,7 @@ void SessionImpl::DropTableObject(const CatObject& t, bool cascade) {
 
 void SessionImpl::Drop(const sql::Stmt& s) {
   const std::string& type = s.object_type;
+  if (type == "PROCEDURE" || type == "FUNCTION") return DropProgram(s);
   if (type == "USER") {
     if (!catalog_->users.count(s.name))
       throw OraError(1918, "user '" + s.name + "' does not exist", s.name_offset);

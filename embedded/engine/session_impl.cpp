@@ -116,7 +116,10 @@ void SessionImpl::CheckAlive() {
   throw OraError(3114, "not connected to ORACLE");
 }
 
-void SessionImpl::Break() { sqlite3_interrupt(conn_); }
+void SessionImpl::Break() {
+  break_ = true;
+  sqlite3_interrupt(conn_);
+}
 
 void SessionImpl::Kill() {
   if (killed_.exchange(1) != 0) {
@@ -185,8 +188,18 @@ std::shared_ptr<const PreparedText> SessionImpl::Refresh(
   return Compile(p->text);
 }
 
-std::unique_ptr<Statement> SessionImpl::TakeCursor(int64_t) {
-  throw OraError(1001, "invalid cursor");
+int64_t SessionImpl::AddCursor(std::unique_ptr<Statement> cursor) {
+  int64_t id = next_cursor_++;
+  ref_cursors_[id] = std::move(cursor);
+  return id;
+}
+
+std::unique_ptr<Statement> SessionImpl::TakeCursor(int64_t cursor_id) {
+  auto it = ref_cursors_.find(cursor_id);
+  if (it == ref_cursors_.end()) throw OraError(1001, "invalid cursor");
+  std::unique_ptr<Statement> st = std::move(it->second);
+  ref_cursors_.erase(it);
+  return st;
 }
 
 std::unique_ptr<Statement> SessionImpl::Prepare(std::string_view sql) {

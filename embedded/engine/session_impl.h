@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "embedded/engine/catalog.h"
@@ -77,6 +78,17 @@ class SessionImpl : public Session {
   // Translates an Oracle error from SQLite for a DML on `table` (unique constraint names).
   OraError DmlError(int rc, const Translation& tr);
   std::shared_ptr<const PreparedText> Refresh(const std::shared_ptr<const PreparedText>& p);
+  // REF CURSORs opened by PL/SQL (OPEN :c FOR …) until the client takes them.
+  int64_t AddCursor(std::unique_ptr<Statement> cursor);
+  // True once after Break(): loops of PL/SQL code poll it.
+  bool TakeBreak() { return break_.exchange(false); }
+  // Per-session state of a built-in PL/SQL package (DBMS_OUTPUT's buffer…), made on first use.
+  template <class T>
+  T& PackageState() {
+    std::shared_ptr<void>& slot = package_state_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
 
  private:
   struct SavepointMark {
@@ -99,6 +111,9 @@ class SessionImpl : public Session {
   void CreateUser(const sql::Stmt& s);
   void AlterUser(const sql::Stmt& s);
   void Drop(const sql::Stmt& s);
+  // Stored procedures and functions (plsql_stored.cpp).
+  void CreateProgram(const sql::Stmt& s);
+  void DropProgram(const sql::Stmt& s);
   void AlterTable(const sql::Stmt& s);
   void Truncate(const sql::Stmt& s);
   void Comment(const sql::Stmt& s);
@@ -128,6 +143,11 @@ class SessionImpl : public Session {
   std::set<StatementImpl*> statements_;
   std::atomic<int> killed_{0};  // 1 killed, 2 reported
   int sp_seq_ = 0;
+  std::map<std::type_index, std::shared_ptr<void>> package_state_;
+  std::map<int64_t, std::unique_ptr<Statement>> ref_cursors_;
+  int64_t next_cursor_ = 1;
+  std::atomic<bool> break_{false};
+  bool compile_warning_ = false;  // the last CREATE PROCEDURE/FUNCTION did not compile
 };
 
 }  // namespace ociembedded

@@ -180,8 +180,10 @@ void StatementImpl::Reset() {
 
 void StatementImpl::CloseCursor() { Reset(); }
 
-void StatementImpl::BindTable(size_t, std::vector<Value>, size_t) {
-  throw OraError(3001, "unimplemented feature");
+void StatementImpl::BindTable(size_t index, std::vector<Value> elements, size_t max_elements) {
+  if (p_->parse.stmt->kind != K::PlSqlBlock || index >= p_->placeholders.size())
+    throw OraError(6550, "PLS-00103: a PL/SQL table can only be bound to a placeholder of a block");
+  tables_[index] = {std::move(elements), max_elements};
 }
 
 void StatementImpl::Execute(const std::vector<Value>& inputs,
@@ -419,13 +421,35 @@ void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
 void StatementImpl::ExecuteBlock(const std::vector<Value>& inputs,
                                  std::vector<std::vector<Value>>* outputs) {
   const auto& ph = p_->placeholders;
-  std::map<std::string, Value> binds;
-  for (size_t i = 0; i < ph.size(); ++i)
-    if (!binds.count(ph[i].name)) binds[ph[i].name] = i < inputs.size() ? inputs[i] : Value();
+  std::map<std::string, plsql::HostBind> binds;
+  for (size_t i = 0; i < ph.size(); ++i) {
+    if (binds.count(ph[i].name)) continue;
+    plsql::HostBind& b = binds[ph[i].name];
+    auto t = tables_.find(i);
+    if (t == tables_.end()) {
+      b.value = i < inputs.size() ? inputs[i] : Value();
+      continue;
+    }
+    b.is_table = true;
+    b.max_elements = t->second.second;
+    for (size_t k = 0; k < t->second.first.size(); ++k)
+      b.table[static_cast<int64_t>(k) + 1] = t->second.first[k];
+  }
   RunPlSqlBlock(*session_, p_->text, binds);
+  for (auto& [name, b] : binds)
+    if (b.is_table && b.table.size() > b.max_elements)
+      throw OraError(6513,
+                     "PL/SQL: index for PL/SQL table out of range for host language array");
   if (outputs) {
     outputs->assign(ph.size(), {});
-    for (size_t i = 0; i < ph.size(); ++i) (*outputs)[i].push_back(binds[ph[i].name]);
+    for (size_t i = 0; i < ph.size(); ++i) {
+      plsql::HostBind& b = binds[ph[i].name];
+      if (!b.is_table) {
+        (*outputs)[i].push_back(b.value);
+        continue;
+      }
+      for (const auto& [index, v] : b.table) (*outputs)[i].push_back(v);
+    }
   }
   row_count_ = 1;
 }

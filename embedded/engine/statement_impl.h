@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ class StatementImpl : public Statement {
   int64_t rowid_object_ = 0;
   mutable int64_t rowid_ = -1;  // not yet encoded into last_rowid_; -1 when none pending
   bool rowid_fetched_ = false;  // the pending rowid is a fetched row's
+  // Index-by tables bound to block placeholders: elements 1..n and the most the client takes.
+  std::map<size_t, std::pair<std::vector<Value>, size_t>> tables_;
 };
 
 }  // namespace ociembedded

@@ -193,6 +193,7 @@ struct Stmt {
     LockTable,
     Rename,
     PlSqlBlock,
+    CreateProgram,  // CREATE PROCEDURE/FUNCTION: object_type, schema, name; view_text the source
     Other
   };
   Kind kind = Kind::Other;

@@ -21,7 +21,7 @@ std::string Upper(std::string_view s) {
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view sql) : s_(sql) {}
+  Lexer(std::string_view sql, bool plsql) : s_(sql), plsql_(plsql) {}
 
   std::vector<Token> Run() {
     std::vector<Token> out;
@@ -89,7 +89,10 @@ class Lexer {
       return Make(TokenKind::QuotedIdent, std::string(s_.substr(start + 1, e - start - 1)), start);
     }
     if (c == '\'') return QuotedString(start);
-    if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(At(1)))))
+    // In PL/SQL "1..10" is a range: the second dot starts no number.
+    bool range_dot = plsql_ && c == '.' && p_ > 0 && s_[p_ - 1] == '.';
+    if (std::isdigit(c) ||
+        (c == '.' && !range_dot && std::isdigit(static_cast<unsigned char>(At(1)))))
       return NumberToken(start);
     if (c == ':') return BindToken(start);
     static const char* const kTwo[] = {"||", "<=", ">=", "<>", "!=", "^=", "~=", "=>", ":="};
@@ -102,7 +105,8 @@ class Lexer {
         return Make(TokenKind::Symbol, sym, start);
       }
     }
-    if (std::string_view("(),.+-*/=<>@;").find(static_cast<char>(c)) != std::string_view::npos) {
+    if (std::string_view("(),.+-*/=<>@;").find(static_cast<char>(c)) != std::string_view::npos ||
+        (plsql_ && c == '%')) {
       ++p_;
       return Make(TokenKind::Symbol, std::string(1, static_cast<char>(c)), start);
     }
@@ -196,10 +200,11 @@ class Lexer {
 
   std::string_view s_;
   size_t p_ = 0;
+  bool plsql_ = false;
 };
 
 }  // namespace
 
-std::vector<Token> Tokenize(std::string_view sql) { return Lexer(sql).Run(); }
+std::vector<Token> Tokenize(std::string_view sql, bool plsql) { return Lexer(sql, plsql).Run(); }
 
 }  // namespace ociembedded::sql

@@ -22,6 +22,7 @@ struct Token {
 };
 
 // Throws OraError 911 (invalid character) or 1756 (quoted string not properly terminated).
-std::vector<Token> Tokenize(std::string_view sql);
+// `plsql` also accepts '%' (attributes such as x%TYPE, SQL%ROWCOUNT) as a symbol.
+std::vector<Token> Tokenize(std::string_view sql, bool plsql = false);
 
 }  // namespace ociembedded::sql

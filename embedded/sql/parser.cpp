@@ -26,9 +26,20 @@ const std::set<std::string, std::less<>>& Reserved() {
   return words;
 }
 
+// PL/SQL text ('%' attributes, "1..n" ranges) lexes differently from SQL.
+std::vector<Token> TokenizeStatement(std::string_view sql) {
+  std::vector<Token> t = Tokenize(sql, true);
+  bool plsql = t[0].Is("BEGIN") || t[0].Is("DECLARE") ||
+               (t[0].Is("CREATE") && t.size() > 3 &&
+                (t[1].Is("PROCEDURE") || t[1].Is("FUNCTION") || t[3].Is("PROCEDURE") ||
+                 t[3].Is("FUNCTION")));
+  if (plsql) return t;
+  return Tokenize(sql);
+}
+
 class Parser {
  public:
-  explicit Parser(std::string_view sql) : sql_(sql), t_(Tokenize(sql)) {}
+  explicit Parser(std::string_view sql) : sql_(sql), t_(TokenizeStatement(sql)) {}
 
   ParseResult Run() {
     ParseResult r;
@@ -190,6 +201,7 @@ class Parser {
 
   StmtP PlSql() {
     auto s = NewStmt(Stmt::Kind::PlSqlBlock);
+    if (Peek().Is("DECLARE")) s->object_type = "DECLARE";
     while (!AtEnd()) {
       const Token& t = Take();
       if (t.kind == TokenKind::Bind) binds_.push_back({t.text, t.offset, false});
@@ -441,12 +453,25 @@ class Parser {
       s = CreateSynonym();
     else if (Accept("USER"))
       s = CreateUser();
+    else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION"))
+      s = CreateProgram();
     else
       Fail(901, "invalid CREATE command");
     s->offset = start;
     s->or_replace = or_replace;
     s->is_public = is_public;
     s->unique = unique;
+    return s;
+  }
+
+  // The PL/SQL source is compiled by the engine; here only its name and text are taken.
+  StmtP CreateProgram() {
+    auto s = NewStmt(Stmt::Kind::CreateProgram);
+    int from = Offset();
+    s->object_type = Take().text;
+    QualifiedName(s->schema, s->name, &s->name_offset);
+    while (!AtEnd()) Take();
+    s->view_text = std::string(sql_.substr(static_cast<size_t>(from)));
     return s;
   }
 
@@ -839,8 +864,8 @@ class Parser {
     if (Accept("PUBLIC")) s->is_public = true;
     std::string type = Take().text;
     if (type == "MATERIALIZED") type += " " + Take().text;
-    static const std::set<std::string> known = {"TABLE", "VIEW",    "SEQUENCE",
-                                                "INDEX", "SYNONYM", "USER"};
+    static const std::set<std::string> known = {"TABLE",   "VIEW", "SEQUENCE",  "INDEX",
+                                                "SYNONYM", "USER", "PROCEDURE", "FUNCTION"};
     if (!known.count(type)) Fail(950, "invalid DROP option");
     s->object_type = type;
     QualifiedName(s->schema, s->name, &s->name_offset);
@@ -1603,6 +1628,7 @@ unsigned StatementTypeOf(const Stmt& s) {
     case Stmt::Kind::CreateIndex:
     case Stmt::Kind::CreateSynonym:
     case Stmt::Kind::CreateUser:
+    case Stmt::Kind::CreateProgram:
       return 5;
     case Stmt::Kind::Drop:
       return 6;
@@ -1612,7 +1638,7 @@ unsigned StatementTypeOf(const Stmt& s) {
     case Stmt::Kind::AlterSequence:
       return 7;
     case Stmt::Kind::PlSqlBlock:
-      return 8;
+      return s.object_type == "DECLARE" ? 9 : 8;
     case Stmt::Kind::Merge:
       return 16;
     default:
@@ -1652,6 +1678,8 @@ unsigned FunctionCodeOf(const Stmt& s) {
       if (t == "INDEX") return 21;
       if (t == "SYNONYM") return 31;
       if (t == "USER") return 11;
+      if (t == "PROCEDURE") return 68;
+      if (t == "FUNCTION") return 93;
       return 0;
     }
     case Stmt::Kind::AlterTable:
@@ -1684,6 +1712,8 @@ unsigned FunctionCodeOf(const Stmt& s) {
       return 37;
     case Stmt::Kind::PlSqlBlock:
       return 34;
+    case Stmt::Kind::CreateProgram:
+      return s.object_type == "FUNCTION" ? 91 : 24;
     case Stmt::Kind::Other:
       return 0;
   }

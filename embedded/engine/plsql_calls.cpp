@@ -1,0 +1,244 @@
+// Calls: procedure call statements (built-in package subprograms, RAISE_APPLICATION_ERROR,
+// stored procedures), function calls inside expressions, and running a unit in its own frame
+// with the error stack line ("ORA-06512: at line n" / at "OWNER.NAME", line n).
+#include <cmath>
+
+#include "embedded/engine/plsql_builtins.h"
+#include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/plsql_value_text.h"
+#include "embedded/engine/session_impl.h"
+#include "embedded/sql/plsql_parser.h"
+
+namespace ociembedded::plsql {
+namespace {
+
+// Deep enough for real recursion, shallow enough for a thread's stack with SQLite frames
+// in between (a function called from SQL nests the whole SQL engine once per level).
+constexpr int kMaxDepth = 100;
+
+struct PlSqlState {
+  int depth = 0;
+  std::map<const Unit*, std::shared_ptr<UnitCode>> codes;
+};
+
+std::shared_ptr<UnitCode> CodeFor(SessionImpl& s, const std::shared_ptr<const Unit>& unit) {
+  auto& codes = s.PackageState<PlSqlState>().codes;
+  auto it = codes.find(unit.get());
+  if (it != codes.end() && it->second->unit == unit) return it->second;
+  if (codes.size() > 200) codes.clear();  // holders keep their shared_ptr
+  auto code = std::make_shared<UnitCode>();
+  code->unit = unit;
+  codes[unit.get()] = code;
+  return code;
+}
+
+struct DepthGuard {
+  explicit DepthGuard(SessionImpl& s) : state(s.PackageState<PlSqlState>()) {
+    if (state.depth >= kMaxDepth)
+      throw OraError(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxDepth) +
+                             ") exceeded");
+    ++state.depth;
+  }
+  ~DepthGuard() { --state.depth; }
+  PlSqlState& state;
+};
+
+std::string NameOf(const Unit& u, Range r) {
+  std::string n;
+  for (int k = r.first; k < r.last; ++k) {
+    const auto& t = u.tokens[static_cast<size_t>(k)];
+    n += t.IsSymbol(".") ? "." : t.text;
+  }
+  return n;
+}
+
+OraError WrongArguments(const std::string& name) {
+  return OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
+}
+
+}  // namespace
+
+void Interpreter::RunUnit(Frame& f) {
+  const Unit& u = *f.code->unit;
+  try {
+    ExecBlock(f, u.block);
+  } catch (const ReturnSignal&) {
+    f.returned = true;
+  } catch (OraError& e) {
+    if (e.Code() == 6550 || f.error_line < 0) throw;
+    if (f.name.empty())
+      e.AddLine(6512, "at line " + std::to_string(f.error_line));
+    else
+      e.AddLine(6512, "at \"" + f.owner + "." + f.name + "\", line " +
+                          std::to_string(f.error_line));
+    throw;
+  }
+}
+
+Value Interpreter::Invoke(const StoredUnit& su, std::vector<Value>& in, std::vector<bool>& given) {
+  DepthGuard depth(s_);
+  std::shared_ptr<UnitCode> code = CodeFor(s_, su.unit);
+  const Unit& u = *su.unit;
+  Frame g;
+  g.session = &s_;
+  g.code = code.get();
+  g.owner = su.owner;
+  g.name = su.name;
+  g.scopes.emplace_back();
+  g.scopes.back().vars.reserve(u.params.size());
+  for (size_t i = 0; i < u.params.size(); ++i) {
+    const Param& p = u.params[i];
+    Var v;
+    v.name = p.name;
+    v.type = ResolveType(g, p.type, &v);
+    v.type.length = -1;  // formal parameters take the actual's size
+    if (given[i] && p.in)
+      v.value = Coerce(v.type, in[i], false);
+    else if (!given[i] && !p.default_value.empty())
+      v.value = Coerce(v.type, Eval(g, p.default_value), false);
+    v.constant = p.in && !p.out;
+    g.scopes.back().vars.push_back(std::move(v));
+  }
+  RunUnit(g);
+  for (size_t i = 0; i < u.params.size(); ++i)
+    if (u.params[i].out) in[i] = g.scopes[0].vars[i].value;
+  if (u.kind != Unit::Kind::Function) return Value();
+  if (!g.returned) throw OraError(6503, "PL/SQL: Function returned without value");
+  return Coerce(ResolveType(g, u.return_type, nullptr), g.result, false);
+}
+
+void Interpreter::Call(Frame& f, const Stmt& s) {
+  const Unit& u = *f.code->unit;
+  std::string name = NameOf(u, s.target);
+  if (name == "RAISE_APPLICATION_ERROR") {
+    if (s.args.size() < 2 || s.args.size() > 3) throw WrongArguments(name);
+    Value num = Eval(f, s.args[0].value);
+    Value msg = Eval(f, s.args[1].value);
+    Number n = num.IsNull() ? Number() : ValueToNumber(num);
+    int64_t code = n.is_int ? n.i : static_cast<int64_t>(n.d);
+    if (code < -20999 || code > -20000)
+      throw OraError(21000, "error number argument to raise_application_error of " +
+                                std::to_string(code) + " is out of range");
+    throw OraError(static_cast<int>(-code), msg.IsNull() ? "" : ValueToText(msg, s_.Context()));
+  }
+  if (const BuiltinSubprogram* b = FindBuiltin(name)) {
+    std::vector<BuiltinArg> args(b->params.size());
+    std::vector<const Arg*> actual(b->params.size(), nullptr);
+    for (size_t i = 0; i < s.args.size(); ++i) {
+      size_t at = i;
+      if (!s.args[i].name.empty()) {
+        at = b->params.size();
+        for (size_t k = 0; k < b->params.size(); ++k)
+          if (b->params[k].name == s.args[i].name) at = k;
+      }
+      if (at >= b->params.size()) throw WrongArguments(name);
+      actual[at] = &s.args[i];
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+      const BuiltinParam& p = b->params[i];
+      if (!actual[i]) {
+        if (!p.has_default) throw WrongArguments(name);
+        args[i].given = false;
+        continue;
+      }
+      const auto& tok = u.tokens[static_cast<size_t>(actual[i]->value.first)];
+      Var* v = actual[i]->value.last == actual[i]->value.first + 1 ? FindVar(f, tok.text) : nullptr;
+      if (v && v->kind == Var::Kind::Table) {
+        args[i].table = &v->table;
+      } else if (p.mode != ParamMode::Out) {
+        args[i].value = Eval(f, actual[i]->value);
+      }
+    }
+    b->fn(s_, args);
+    for (size_t i = 0; i < args.size(); ++i)
+      if (b->params[i].mode != ParamMode::In && actual[i] && !args[i].table)
+        Assign(f, actual[i]->value, args[i].value);
+    return;
+  }
+  std::shared_ptr<const StoredUnit> su = FindStored(s_, name);
+  if (!su) {
+    throw Undeclared(f, name, u.tokens[static_cast<size_t>(s.target.first)].offset);
+  }
+  const auto& params = su->unit->params;
+  std::vector<const Arg*> actual(params.size(), nullptr);
+  for (size_t i = 0; i < s.args.size(); ++i) {
+    size_t at = i;
+    if (!s.args[i].name.empty()) {
+      at = params.size();
+      for (size_t k = 0; k < params.size(); ++k)
+        if (params[k].name == s.args[i].name) at = k;
+    }
+    if (at >= params.size() || actual[at]) throw WrongArguments(name);
+    actual[at] = &s.args[i];
+  }
+  std::vector<Value> in(params.size());
+  std::vector<bool> given(params.size(), false);
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (!actual[i]) {
+      if (params[i].default_value.empty()) throw WrongArguments(name);
+      continue;
+    }
+    given[i] = true;
+    if (params[i].in) in[i] = Eval(f, actual[i]->value);
+  }
+  Invoke(*su, in, given);
+  for (size_t i = 0; i < params.size(); ++i)
+    if (params[i].out && actual[i]) Assign(f, actual[i]->value, in[i]);
+}
+
+bool Interpreter::TryCallFunction(Frame& f, Compiled& c, const sql::Expr& e, Value* out) {
+  std::string name;
+  for (const std::string& p : e.parts) name += (name.empty() ? "" : ".") + p;
+  if (const BuiltinSubprogram* b = FindBuiltin(name); b && b->is_function) {
+    std::vector<BuiltinArg> args(b->params.size());
+    if (e.args.size() > args.size()) throw WrongArguments(name);
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (i < e.args.size())
+        args[i].value = EvalNode(f, c, *e.args[i]);
+      else if (b->params[i].has_default)
+        args[i].given = false;
+      else
+        throw WrongArguments(name);
+    }
+    *out = b->fn(s_, args);
+    return true;
+  }
+  auto it = c.calls.find(&e);
+  if (it == c.calls.end())
+    it = c.calls.emplace(&e, e.parts.size() <= 2 ? FindStored(s_, name) : nullptr).first;
+  if (!it->second || it->second->unit->kind != Unit::Kind::Function) return false;
+  const StoredUnit& su = *it->second;
+  if (e.args.size() > su.unit->params.size()) throw WrongArguments(name);
+  std::vector<Value> in(su.unit->params.size());
+  std::vector<bool> given(in.size(), false);
+  for (size_t i = 0; i < e.args.size(); ++i) {
+    in[i] = EvalNode(f, c, *e.args[i]);
+    given[i] = true;
+  }
+  *out = Invoke(su, in, given);
+  return true;
+}
+
+void RunBlock(SessionImpl& session, std::shared_ptr<const Unit> unit,
+              std::map<std::string, HostBind>& binds) {
+  DepthGuard depth(session);
+  std::shared_ptr<UnitCode> code = CodeFor(session, unit);
+  if (depth.state.depth == 1) session.TakeBreak();  // a break before the call is stale
+  Interpreter in(session);
+  Frame f;
+  f.session = &session;
+  f.code = code.get();
+  f.binds = &binds;
+  in.RunUnit(f);
+}
+
+Value CallStored(SessionImpl& session, const StoredUnit& unit, std::vector<Value>& args) {
+  Interpreter in(session);
+  std::vector<bool> given(unit.unit->params.size(), false);
+  if (args.size() > given.size()) throw WrongArguments(unit.name);
+  for (size_t i = 0; i < args.size(); ++i) given[i] = true;
+  args.resize(given.size());
+  return in.Invoke(unit, args, given);
+}
+
+}  // namespace ociembedded::plsql

@@ -1,0 +1,327 @@
+// Name resolution: rewrites a token range of the unit into SQL text where every PL/SQL variable,
+// bind, record field, table element and attribute (SQL%ROWCOUNT…) is a placeholder :P$n, so that
+// values are bound, never pasted. Compiled once per range and reused by later executions.
+#include <set>
+
+#include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/session_impl.h"
+#include "embedded/sql/plsql_parser.h"
+
+namespace ociembedded::plsql {
+namespace {
+
+using sql::Token;
+using sql::TokenKind;
+
+// Names SQL understands without a declaration.
+bool IsSqlPseudo(const std::string& n) {
+  static const std::set<std::string> names = {
+      "SYSDATE", "SYSTIMESTAMP", "USER",  "UID",          "ROWNUM",       "LEVEL",
+      "NULL",    "CURRENT_DATE", "LOCALTIMESTAMP", "CURRENT_TIMESTAMP", "DBTIMEZONE",
+      "SESSIONTIMEZONE", "ROWID"};
+  return names.count(n) > 0;
+}
+
+// Whether the name at k is a table name by position (FROM t, INSERT INTO t, UPDATE t…).
+bool TablePosition(const std::vector<Token>& t, int k) {
+  if (k == 0) return false;
+  const Token& p = t[static_cast<size_t>(k) - 1];
+  if (p.Is("INTO")) return k >= 2 && (t[static_cast<size_t>(k) - 2].Is("INSERT") ||
+                                      t[static_cast<size_t>(k) - 2].Is("MERGE"));
+  return p.Is("FROM") || p.Is("UPDATE") || p.Is("JOIN") || p.Is("TABLE") || p.Is("USING");
+}
+
+class Rewriter {
+ public:
+  Rewriter(Interpreter& in, Frame& f, bool sql_mode) : in_(in), f_(f), sql_(sql_mode) {}
+
+  // Appends the rewritten tokens [first, last) to `out`.
+  void Run(Range r) {
+    const auto& t = f_.code->unit->tokens;
+    const std::string& text = f_.code->unit->text;
+    for (int k = r.first; k < r.last;) {
+      int used = Replace(k, r.last);
+      if (used == 0) {
+        int end = k + 1 < static_cast<int>(t.size()) ? t[static_cast<size_t>(k) + 1].offset
+                                                     : static_cast<int>(text.size());
+        if (k + 1 >= r.last) end = Tok(k).offset + Tok(k).length;
+        out += text.substr(static_cast<size_t>(Tok(k).offset),
+                           static_cast<size_t>(end - Tok(k).offset));
+        ++k;
+      } else {
+        out += " ";
+        k += used;
+      }
+    }
+  }
+
+  std::string out;
+  std::vector<Ref> refs;
+
+ private:
+  const Token& Tok(int k) const {
+    const auto& t = f_.code->unit->tokens;
+    return t[std::min(static_cast<size_t>(k), t.size() - 1)];
+  }
+  void Emit(Ref r) {
+    refs.push_back(std::move(r));
+    out += ":P$" + std::to_string(refs.size());
+  }
+  // A truth value where SQL wants a condition (CASE WHEN b, x AND b) becomes "(:P$n = 1)".
+  void EmitBoolean(Ref r, int k, int used, int last) {
+    const Token& prev = Tok(k - 1);
+    const Token& next = Tok(k + used);
+    bool predicate = (k > 0 && (prev.Is("WHEN") || prev.Is("AND") || prev.Is("OR") ||
+                                prev.Is("NOT"))) ||
+                     (k + used < last && (next.Is("AND") || next.Is("OR") || next.Is("THEN")));
+    if (predicate) out += "(";
+    Emit(std::move(r));
+    if (predicate) out += " = 1)";
+  }
+  static bool IsBooleanAttr(const std::string& a) {
+    return a == "FOUND" || a == "NOTFOUND" || a == "ISOPEN" || a == "EXISTS";
+  }
+  // Index of the ')' matching the '(' at k (or `last`).
+  int Matching(int k, int last) const {
+    int depth = 0;
+    for (int j = k; j < last; ++j) {
+      if (Tok(j).IsSymbol("(")) ++depth;
+      if (Tok(j).IsSymbol(")") && --depth == 0) return j;
+    }
+    return last;
+  }
+  // Compiles an index expression; its id is its first token (CompileExpr's cache key).
+  int SubExpr(int from, int to) {
+    in_.CompileExpr(f_, Range{from, to});
+    return from;
+  }
+
+  // Replaces the reference starting at token k; returns the tokens consumed (0: copy as is).
+  int Replace(int k, int last) {
+    const Token& t = Tok(k);
+    bool after_dot = k > 0 && Tok(k - 1).IsSymbol(".");
+    if (t.kind == TokenKind::Bind) {
+      Ref r;
+      r.kind = Ref::Kind::Bind;
+      r.name = t.text;
+      auto* binds = f_.binds;
+      bool table = binds && binds->count(t.text) && (*binds)[t.text].is_table;
+      if (table && Tok(k + 1).IsSymbol("(")) {
+        int close = Matching(k + 1, last);
+        r.kind = Ref::Kind::Element;
+        r.index = -1;
+        r.sub = SubExpr(k + 2, close);
+        Emit(r);
+        return close - k + 1;
+      }
+      Emit(r);
+      return 1;
+    }
+    if (t.kind != TokenKind::Ident && t.kind != TokenKind::QuotedIdent) return 0;
+    if (after_dot) return 0;
+    if (t.Is("SQL") && Tok(k + 1).IsSymbol("%")) {
+      Ref r;
+      r.kind = Ref::Kind::SqlAttr;
+      r.name = Tok(k + 2).text;
+      if (IsBooleanAttr(r.name))
+        EmitBoolean(r, k, 3, last);
+      else
+        Emit(r);
+      return 3;
+    }
+    int up = 0, index = 0;
+    Var* v = in_.FindVar(f_, t.text, &up, &index);
+    if (!v) {
+      if (!sql_ && (t.Is("TRUE") || t.Is("FALSE"))) {
+        Ref r;
+        r.kind = Ref::Kind::Constant;
+        r.constant = Value::Integer(t.Is("TRUE") ? 1 : 0);
+        EmitBoolean(r, k, 1, last);
+        return 1;
+      }
+      if (t.Is("SQLCODE") || (t.Is("SQLERRM") && !Tok(k + 1).IsSymbol("("))) {
+        Ref r;
+        r.kind = t.Is("SQLCODE") ? Ref::Kind::SqlCode : Ref::Kind::SqlErrm;
+        Emit(r);
+        return 1;
+      }
+      return 0;
+    }
+    if (sql_ && TablePosition(f_.code->unit->tokens, k)) return 0;
+    if (Tok(k + 1).IsSymbol("=>")) return 0;
+    Ref r;
+    r.up = up;
+    r.index = index;
+    switch (v->kind) {
+      case Var::Kind::Scalar:
+        if (Tok(k + 1).IsSymbol("(")) return 0;
+        r.kind = Ref::Kind::Var;
+        if (v->type.base == VarType::Base::Boolean)
+          EmitBoolean(r, k, 1, last);
+        else
+          Emit(r);
+        return 1;
+      case Var::Kind::Record:
+        if (Tok(k + 1).IsSymbol(".") && k + 2 < last) {
+          r.kind = Ref::Kind::Field;
+          r.name = Tok(k + 2).text;
+          Emit(r);
+          return 3;
+        }
+        return 0;
+      case Var::Kind::Cursor:
+        if (Tok(k + 1).IsSymbol("%")) {
+          r.kind = Ref::Kind::CursorAttr;
+          r.name = Tok(k + 2).text;
+          if (IsBooleanAttr(r.name))
+            EmitBoolean(r, k, 3, last);
+          else
+            Emit(r);
+          return 3;
+        }
+        return 0;
+      case Var::Kind::Table:
+        if (Tok(k + 1).IsSymbol("(")) {
+          int close = Matching(k + 1, last);
+          r.kind = Ref::Kind::Element;
+          r.sub = SubExpr(k + 2, close);
+          Emit(r);
+          return close - k + 1;
+        }
+        if (Tok(k + 1).IsSymbol(".")) {
+          const std::string& attr = Tok(k + 2).text;
+          r.kind = Ref::Kind::TableAttr;
+          r.name = attr;
+          if (attr == "EXISTS" && Tok(k + 3).IsSymbol("(")) {
+            int close = Matching(k + 3, last);
+            r.sub = SubExpr(k + 4, close);
+            EmitBoolean(r, k, close - k + 1, last);
+            return close - k + 1;
+          }
+          Emit(r);
+          return 3;
+        }
+        return 0;
+      default:
+        return 0;
+    }
+  }
+
+  Interpreter& in_;
+  Frame& f_;
+  bool sql_;
+};
+
+// The first bare name that is neither a variable nor something SQL knows (empty if none).
+std::string UndeclaredName(const sql::Expr& e) {
+  if (e.kind == sql::Expr::Kind::Name && e.parts.size() == 1 && !IsSqlPseudo(e.parts[0]))
+    return e.parts[0];
+  if (e.kind == sql::Expr::Kind::Subquery || e.kind == sql::Expr::Kind::Exists ||
+      e.kind == sql::Expr::Kind::InSelect)
+    return "";  // column names live there
+  for (const auto& a : e.args) {
+    if (!a) continue;
+    std::string n = UndeclaredName(*a);
+    if (!n.empty()) return n;
+  }
+  return "";
+}
+
+void MapPlaceholders(Compiled& c, const std::vector<sql::BindRef>& binds) {
+  c.placeholder_ref.clear();
+  for (const sql::BindRef& b : binds)
+    c.placeholder_ref.push_back(b.name.rfind("P$", 0) == 0 ? std::atoi(b.name.c_str() + 2) - 1
+                                                           : -1);
+}
+
+}  // namespace
+
+OraError Undeclared(const Frame& f, const std::string& name, int offset) {
+  const std::string& text = f.code->unit->text;
+  int stmt = f.stmt_offset >= 0 ? f.stmt_offset : offset;
+  return OraError(6550,
+                  CompileErrorText(text, offset,
+                                   "PLS-00201: identifier '" + name + "' must be declared") +
+                      "\nORA-06550: " + CompileErrorText(text, stmt, "PL/SQL: Statement ignored"),
+                  offset);
+}
+
+Var* Interpreter::FindVar(Frame& f, const std::string& name, int* up, int* index) {
+  for (int s = static_cast<int>(f.scopes.size()) - 1; s >= 0; --s) {
+    auto& vars = f.scopes[static_cast<size_t>(s)].vars;
+    for (int i = static_cast<int>(vars.size()) - 1; i >= 0; --i) {
+      if (vars[static_cast<size_t>(i)].name == name) {
+        if (up) *up = static_cast<int>(f.scopes.size()) - 1 - s;
+        if (index) *index = i;
+        return &vars[static_cast<size_t>(i)];
+      }
+    }
+  }
+  return nullptr;
+}
+
+Var& Interpreter::RefVar(Frame& f, const Ref& r) {
+  size_t s = f.scopes.size() - 1 - static_cast<size_t>(r.up);
+  return f.scopes[s].vars[static_cast<size_t>(r.index)];
+}
+
+Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
+  auto& slot = f.code->compiled[r.first];
+  if (slot) return *slot;
+  Rewriter rw(*this, f, false);
+  rw.Run(r);
+  auto c = std::make_unique<Compiled>();
+  c->refs = std::move(rw.refs);
+  c->sql = "SELECT " + rw.out + " FROM DUAL";
+  c->expr_offset = 7;
+  int offset = f.code->unit->tokens[static_cast<size_t>(r.first)].offset;
+  try {
+    c->parse = sql::Parse(c->sql);
+  } catch (const OraError& e) {
+    int at = offset;
+    std::string msg = e.Text();
+    throw OraError(6550, CompileErrorText(f.code->unit->text, at, "PL/SQL: " + msg), at);
+  }
+  const sql::QueryBlock* qb =
+      c->parse.stmt->query && c->parse.stmt->query->block ? c->parse.stmt->query->block.get()
+                                                          : nullptr;
+  if (!qb || qb->items.size() != 1 || qb->from.size() != 1 || qb->where ||
+      !c->parse.stmt->query->order_by.empty() || !qb->group_by.empty()) {
+    throw OraError(6550, CompileErrorText(f.code->unit->text, offset,
+                                          "PLS-00103: Encountered the symbol \",\" when "
+                                          "expecting one of the following:\n\n   ;"),
+                   offset);
+  }
+  c->expr = qb->items[0].expr.get();
+  std::string undeclared = UndeclaredName(*c->expr);
+  if (!undeclared.empty()) {
+    int at = offset;
+    for (int k = r.first; k < r.last; ++k)
+      if (f.code->unit->tokens[static_cast<size_t>(k)].text == undeclared) {
+        at = f.code->unit->tokens[static_cast<size_t>(k)].offset;
+        break;
+      }
+    throw Undeclared(f, undeclared, at);
+  }
+  MapPlaceholders(*c, c->parse.binds);
+  slot = std::move(c);
+  return *slot;
+}
+
+Compiled& Interpreter::CompileSql(Frame& f, Range r, Range tail, bool sql_mode) {
+  auto& slot = f.code->compiled[r.first];
+  if (slot) return *slot;
+  Rewriter rw(*this, f, sql_mode);
+  rw.Run(r);
+  if (!tail.empty()) {
+    rw.out += " ";
+    rw.Run(tail);
+  }
+  auto c = std::make_unique<Compiled>();
+  c->refs = std::move(rw.refs);
+  c->sql = std::move(rw.out);
+  slot = std::move(c);
+  return *slot;
+}
+
+}  // namespace ociembedded::plsql

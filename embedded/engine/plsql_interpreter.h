@@ -1,0 +1,106 @@
+// PlSqlInterpreter: runs parsed PL/SQL units on a session. One Interpreter per session call: it
+// executes statements (plsql_exec.cpp), declarations and assignments (plsql_decls.cpp),
+// expressions (plsql_eval.cpp, simple ones directly, the rest through SQLite with the variables
+// bound), name resolution (plsql_compile.cpp) and calls (plsql_calls.cpp). Errors are OraError;
+// an unhandled one leaves a unit with "ORA-06512: at line n". Session thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "embedded/engine/plsql_runtime.h"
+
+namespace ociembedded {
+class SessionImpl;
+}
+
+namespace ociembedded::plsql {
+
+// Runs an anonymous block; `binds` are its host variables by upper-case name, updated in place.
+void RunBlock(SessionImpl& session, std::shared_ptr<const Unit> unit,
+              std::map<std::string, HostBind>& binds);
+
+// Calls a stored unit with positional IN arguments (from SQL). Returns a function's result.
+Value CallStored(SessionImpl& session, const StoredUnit& unit, std::vector<Value>& args);
+
+// The stored procedure or function `name` visible from the session's schema (plsql_stored.cpp):
+// [owner.]name, through synonyms. Null if there is none. Throws ORA-06550 PLS-00905 when it
+// exists but does not compile.
+std::shared_ptr<const StoredUnit> FindStored(SessionImpl& session, const std::string& qualified);
+
+class Interpreter {
+ public:
+  explicit Interpreter(SessionImpl& session) : s_(session) {}
+
+  // Runs `unit`'s block in a new frame. `args` fill the parameters (stored units).
+  void RunUnit(Frame& f);
+
+  // ---- statements (plsql_exec.cpp) ----
+  void ExecBlock(Frame& f, const Block& b);
+  void ExecList(Frame& f, const StmtList& list);
+  void Exec(Frame& f, const Stmt& s);
+
+  // ---- declarations and assignment (plsql_decls.cpp) ----
+  void Declare(Frame& f, Scope& scope, const Decl& d);
+  VarType ResolveType(Frame& f, const TypeSpec& t, Var* into);
+  Value Coerce(const VarType& t, Value v, bool not_null);
+  void Assign(Frame& f, Range target, Value v);
+  void AssignRef(Frame& f, Compiled& c, const Ref& r, Value v);
+  void AssignRow(Frame& f, const std::vector<Range>& targets, const Row& row, int offset);
+
+  // ---- names (plsql_compile.cpp) ----
+  Compiled& CompileExpr(Frame& f, Range r);
+  // `sql_mode`: names in table positions stay names (false for assignment targets).
+  Compiled& CompileSql(Frame& f, Range r, Range tail = {}, bool sql_mode = true);
+  Var* FindVar(Frame& f, const std::string& name, int* up = nullptr, int* index = nullptr);
+  Var& RefVar(Frame& f, const Ref& r);
+
+  // ---- expressions (plsql_eval.cpp) ----
+  Value Eval(Frame& f, Range r);
+  bool Condition(Frame& f, Range r);
+  Value RefValue(Frame& f, Compiled& c, const Ref& r);
+  Value EvalCompiled(Frame& f, Compiled& c);
+  // Runs SQL compiled by CompileSql with its variables bound; leaves the statement in `out`.
+  std::unique_ptr<Statement> RunSql(Frame& f, Compiled& c,
+                                    std::vector<std::vector<Value>>* outputs = nullptr);
+  void Release(Compiled& c, std::unique_ptr<Statement> st);
+  std::vector<Value> Inputs(Frame& f, Compiled& c, const Statement& st);
+
+  // ---- calls (plsql_calls.cpp) ----
+  void Call(Frame& f, const Stmt& s);
+  // Runs a stored unit; `in` are the parameters' values (null Value for omitted: the default
+  // applies when `given` is false); OUT values come back in `in`.
+  Value Invoke(const StoredUnit& u, std::vector<Value>& in, std::vector<bool>& given);
+  bool TryCallFunction(Frame& f, Compiled& c, const sql::Expr& e, Value* out);
+
+  SessionImpl& Session() { return s_; }
+
+ private:
+  Value EvalNode(Frame& f, Compiled& c, const sql::Expr& e);
+  Value Fallback(Frame& f, Compiled& c, const sql::Expr& e);
+  void ExecInner(Frame& f, const Stmt& s);
+  void Handle(Frame& f, const Block& b, std::exception_ptr error);
+  void ForRange(Frame& f, const Stmt& s);
+  void ForCursor(Frame& f, const Stmt& s);
+  void Loop(Frame& f, const Stmt& s);
+  bool RunBody(Frame& f, const Stmt& s);  // false: EXIT
+  void SelectInto(Frame& f, const Stmt& s);
+  void DmlStatement(Frame& f, const Stmt& s);
+  void OpenFor(Frame& f, const Stmt& s);
+  void Fetch(Frame& f, const Stmt& s);
+  void Raise(Frame& f, const Stmt& s);
+
+  SessionImpl& s_;
+};
+
+// ORA-06550 "PLS-00201: identifier 'X' must be declared" at `offset`, statement ignored.
+OraError Undeclared(const Frame& f, const std::string& name, int offset);
+
+// Predefined exception names and their codes (NO_DATA_FOUND → 1403…); 0 if not predefined.
+int PredefinedException(const std::string& name);
+// SQLCODE of an error: 100 for no data found, 1 for user exceptions, else -code.
+int SqlCodeOf(const OraError& e);
+
+}  // namespace ociembedded::plsql

@@ -1,0 +1,77 @@
+// Stored procedures and functions: CREATE [OR REPLACE] PROCEDURE/FUNCTION keeps the source in the
+// catalog (ALL_OBJECTS, ALL_SOURCE) even when it does not compile (ORA-24344, as Oracle does);
+// calls parse it once per catalog version and report an invalid unit as PLS-00905.
+#include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/session_impl.h"
+#include "embedded/engine/sqlite_util.h"
+#include "embedded/sql/plsql_parser.h"
+
+namespace ociembedded {
+namespace {
+
+struct StoredCache {
+  int64_t version = -1;
+  std::map<int64_t, std::shared_ptr<const plsql::StoredUnit>> units;  // by object id
+  std::map<int64_t, std::string> errors;                              // units that do not compile
+};
+
+}  // namespace
+
+void SessionImpl::CreateProgram(const sql::Stmt& s) {
+  std::string owner = Owner(s.schema);
+  const CatObject* old = catalog_->Find(owner, s.name);
+  if (old) {
+    if (!s.or_replace || old->type != s.object_type)
+      throw OraError(955, "name is already used by an existing object", s.name_offset);
+    Exec(conn_, "DELETE FROM ora$objects WHERE obj = " + std::to_string(old->id));
+  }
+  NewObject(owner, s.name, s.object_type, s.view_text);
+  try {
+    plsql::ParseUnit("CREATE " + s.view_text);
+  } catch (const OraError&) {
+    compile_warning_ = true;
+  }
+}
+
+void SessionImpl::DropProgram(const sql::Stmt& s) {
+  const CatObject* o = catalog_->Find(Owner(s.schema), s.name);
+  if (!o || o->type != s.object_type)
+    throw OraError(4043, "object " + s.name + " does not exist", s.name_offset);
+  Exec(conn_, "DELETE FROM ora$objects WHERE obj = " + std::to_string(o->id));
+}
+
+namespace plsql {
+
+std::shared_ptr<const StoredUnit> FindStored(SessionImpl& session, const std::string& qualified) {
+  const Catalog& cat = session.CurrentCatalog();
+  size_t dot = qualified.find('.');
+  const CatObject* o = nullptr;
+  if (dot == std::string::npos) {
+    o = cat.Find(session.Context().schema, qualified);
+    if (!o) o = cat.Find("PUBLIC", qualified);
+  } else {
+    o = cat.Find(qualified.substr(0, dot), qualified.substr(dot + 1));
+  }
+  if (o && o->type == "SYNONYM") o = cat.Find(o->target_owner, o->target_name);
+  if (!o || (o->type != "PROCEDURE" && o->type != "FUNCTION")) return nullptr;
+  StoredCache& cache = session.PackageState<StoredCache>();
+  if (cache.version != cat.version) {
+    cache = StoredCache();
+    cache.version = cat.version;
+  }
+  auto it = cache.units.find(o->id);
+  if (it != cache.units.end()) return it->second;
+  auto su = std::make_shared<StoredUnit>();
+  su->owner = o->owner;
+  su->name = o->name;
+  try {
+    su->unit = ParseUnit("CREATE " + o->text);
+  } catch (const OraError&) {
+    throw OraError(6550, "PLS-00905: object " + o->owner + "." + o->name + " is invalid");
+  }
+  cache.units[o->id] = su;
+  return su;
+}
+
+}  // namespace plsql
+}  // namespace ociembedded
