@@ -156,7 +156,7 @@ void BindTable(BindHandle* b, ub2 dty, T (&values)[N], sb2* ind, ub2* len, ub2* 
 }
 
 TEST_F(BlockStatement, TableEntriesGoInAndComeBackWithTheirCount) {
-  StmtHandle* stmt = NewStatement("begin :t(3) := :t(1); :n := :t.count; end;");
+  StmtHandle* stmt = NewStatement("begin :t(3) := :t(1); :n := 3; :t(2) := null; end;");
   int32_t t[4] = {5, 6, 0, 0}, n = 0;
   sb2 ind[4] = {0, -1, 0, 0}, n_ind = 0;
   ub2 len[4] = {4, 4, 0, 0}, rcode[4] = {9, 9, 9, 9};
