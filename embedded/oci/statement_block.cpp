@@ -87,10 +87,13 @@ ub4 StmtHandle::BindPosition(size_t placeholder) const {
   return static_cast<ub4>(it - names.begin() + 1);
 }
 
-void StmtHandle::BindTables(const std::vector<BindHandle*>& binds, const ConversionContext& ctx) {
+void StmtHandle::BindTables(const std::vector<BindHandle*>& binds, ub4 iters, ub4 rowoff,
+                            const ConversionContext& ctx) {
   for (size_t i = 0; i < binds.size(); ++i) {
     const BindHandle& b = *binds[i];
     if (!IsTableBind(b)) continue;
+    // A table fills the client's array from element 0: one run of the block only.
+    if (iters != 1 || rowoff != 0) throw OraError(3001, "unimplemented feature");
     ub4 count = *b.current_elements;
     if (count > b.max_elements)
       throw OraError(6513,
@@ -130,7 +133,7 @@ sword StmtHandle::ExecuteBlock(const std::vector<BindHandle*>& binds, ub4 iters,
   // Bad cursor targets fail before the block runs, so no cursor is left without an owner.
   for (const BindHandle* b : binds)
     if (b->dty == SQLT_RSET) CursorTarget(*b, this);
-  BindTables(binds, ctx);
+  BindTables(binds, iters, rowoff, ctx);
   const auto& wanted = engine_->Placeholders();
   row_count_ = 0;
   last_rowid_.clear();

@@ -87,7 +87,8 @@ class StmtHandle : public Handle, public ConnectionUser {
   bool TakesNoScalarInput(const BindHandle& b) const;
   sword ExecuteBlock(const std::vector<BindHandle*>& binds, ub4 iters, ub4 rowoff, ub4 mode,
                      const ConversionContext& ctx);
-  void BindTables(const std::vector<BindHandle*>& binds, const ConversionContext& ctx);
+  void BindTables(const std::vector<BindHandle*>& binds, ub4 iters, ub4 rowoff,
+                  const ConversionContext& ctx);
   void TakeCursors(const std::vector<BindHandle*>& binds,
                    const std::vector<std::vector<Value>>& outputs);
   const std::vector<BindHandle*>& ResolveBinds();

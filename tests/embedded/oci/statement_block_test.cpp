@@ -190,6 +190,19 @@ TEST_F(BlockStatement, TableEntriesGoInAndComeBackWithTheirCount) {
   EXPECT_EQ(n, 3);
 }
 
+TEST_F(BlockStatement, ATableIsBoundForOneRunOfTheBlockOnly) {
+  StmtHandle* stmt = NewStatement("begin :t(1) := 1; end;");
+  int32_t t[2] = {};
+  ub4 count = 0;
+  BindTable(stmt->BindByName(nullptr, ":t"), SQLT_INT, t, nullptr, nullptr, nullptr, &count);
+  bool ran = false;
+  script.run = [&](Outputs&) { ran = true; };
+  for (auto [iters, rowoff] : {std::pair<ub4, ub4>{2, 0}, {1, 1}}) {
+    EXPECT_THROW(stmt->Execute(connection, iters, rowoff, OCI_DEFAULT, errors), OraError);
+  }
+  EXPECT_FALSE(ran);
+}
+
 TEST_F(BlockStatement, AnEmptyTableComesBackEmptyWithoutTouchingItsElements) {
   StmtHandle* stmt = NewStatement("begin :t.delete; end;");
   char t[2][5] = {"keep", "keep"};
