@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "embedded/oci/api_support.h"
+#include "embedded/oci/bind_attributes.h"
 #include "embedded/oci/rowid_descriptor.h"
 #include "embedded/oci/server_handle.h"
 #include "embedded/oci/service_context_handle.h"
@@ -137,8 +138,7 @@ void Get(Handle& h, void* value, ub4* size, ub4 attr, ErrorStack*) {
                         static_cast<ub2>(static_cast<ErrorHandle&>(h).Errors().ParseOffset()));
       break;
     case OCI_HTYPE_BIND:
-      if (attr == OCI_ATTR_CHARSET_FORM)
-        return Put<ub1>(value, size, static_cast<BindHandle&>(h).charset_form);
+      if (GetBindAttribute(static_cast<BindHandle&>(h), attr, value, size)) return;
       break;
     case OCI_HTYPE_DEFINE:
       if (attr == OCI_ATTR_CHARSET_FORM)
@@ -194,11 +194,7 @@ void Set(Handle& h, void* value, ub4 size, ub4 attr) {
       if (attr == OCI_ATTR_PREFETCH_ROWS || attr == OCI_ATTR_PREFETCH_MEMORY) return;
       break;
     case OCI_HTYPE_BIND:
-      if (attr == OCI_ATTR_CHARSET_FORM) {
-        static_cast<BindHandle&>(h).charset_form = Take<ub1>(value);
-        return;
-      }
-      if (attr == OCI_ATTR_CHARSET_ID || attr == OCI_ATTR_MAXDATA_SIZE) return;
+      if (SetBindAttribute(static_cast<BindHandle&>(h), attr, value)) return;
       break;
     case OCI_HTYPE_DEFINE:
       if (attr == OCI_ATTR_CHARSET_FORM) {

@@ -27,6 +27,8 @@ class BindHandle : public Handle, public ClientBuffers {
   void* out_context = nullptr;
   OCICallbackOutBind out_callback = nullptr;
   PieceBuffer piece;
+  ub2 charset_id = 0;     // 0: the one of charset_form
+  sb4 maxdata_size = 0;   // 0: no limit beyond the buffer
 };
 
 }  // namespace ociembedded::oci

@@ -199,7 +199,7 @@ const std::vector<BindHandle*>& StmtHandle::ResolveBinds() {
     if (by_name != binds_by_name_.end()) {
       out[i] = by_name->second;
     } else {
-      auto by_pos = binds_by_position_.find(static_cast<ub4>(i + 1));
+      auto by_pos = binds_by_position_.find(BindPosition(i));
       if (by_pos != binds_by_position_.end()) out[i] = by_pos->second;
     }
     if (out[i] == nullptr) throw OraError(1008, "not all variables bound");
@@ -220,7 +220,8 @@ const std::vector<Value>& StmtHandle::GatherInputs(const std::vector<BindHandle*
       continue;
     }
     const sb2* ind = b.IndicatorAt(element);
-    if (wanted[i].output || (ind != nullptr && *ind == -1) || b.value == nullptr) {
+    bool out_only = wanted[i].output ? !IsBlock() : TakesNoScalarInput(b);
+    if (out_only || (ind != nullptr && *ind == -1) || b.value == nullptr) {
       inputs.push_back(Value::Null());
       continue;
     }
@@ -293,8 +294,9 @@ bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
   const auto& wanted = engine_->Placeholders();
   bool truncated = false;
   for (size_t i = 0; i < binds.size() && i < outputs.size(); ++i) {
-    if (!wanted[i].output) continue;
     BindHandle& b = *binds[i];
+    // Every bind of a block is IN OUT; its cursor binds are handed over by TakeCursors.
+    if (!wanted[i].output && !(IsBlock() && b.dty != SQLT_RSET)) continue;
     const auto& rows = outputs[i];
     if (b.out_callback != nullptr) {
       DeliverToOutCallback(b, element, rows, ctx);
@@ -310,7 +312,7 @@ bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
         truncated |= WriteElement(b, target, LobContents(*connection_, rows[j]), ctx);
       ++written;
     }
-    if (rows.empty()) WriteElement(b, element, Value::Null(), ctx);
+    if (rows.empty() && !IsTableBind(b)) WriteElement(b, element, Value::Null(), ctx);
     if (b.current_elements) *b.current_elements = written;
   }
   return truncated;
@@ -342,6 +344,7 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
   if (iters == 0) throw OraError(24333, "zero iteration count");
   auto binds = ResolveBinds();
   if (NeedsPieces(binds, iters, rowoff)) return OCI_NEED_DATA;
+  if (IsBlock()) return ExecuteBlock(binds, iters, rowoff, mode, ctx);
   bool has_outputs = std::any_of(engine_->Placeholders().begin(), engine_->Placeholders().end(),
                                  [](const Placeholder& p) { return p.output; });
   row_count_ = 0;

@@ -38,6 +38,12 @@ class StmtHandle : public Handle, public ConnectionUser {
   // the parsed engine statement.
   void Reuse();
   void CloseCursor();
+  // Makes this handle the REF CURSOR a block opened on `connection` (statement_cursor.cpp): executed
+  // and described, fetched without prepare. Forgets the previous text, binds and defines.
+  void AdoptCursor(const std::shared_ptr<Connection>& connection,
+                   std::unique_ptr<Statement> cursor);
+  // Back to a handle with no statement: a cursor bind the block left unopened.
+  void ForgetCursor();
   std::shared_ptr<Connection> CurrentConnection() const { return connection_; }
   const std::string& Sql() const { return sql_; }
   uint16_t StatementType() const { return statement_type_; }
@@ -86,6 +92,17 @@ class StmtHandle : public Handle, public ConnectionUser {
   void Reset();
   void ForgetBindsAndResults();
   bool IsQuery() const;
+  // PL/SQL blocks (statement_block.cpp): every placeholder IN OUT, tables and cursors bound.
+  bool IsBlock() const;
+  ub4 BindPosition(size_t placeholder) const;
+  bool IsTableBind(const BindHandle& b) const;
+  bool TakesNoScalarInput(const BindHandle& b) const;
+  sword ExecuteBlock(const std::vector<BindHandle*>& binds, ub4 iters, ub4 rowoff, ub4 mode,
+                     const ConversionContext& ctx);
+  void BindTables(const std::vector<BindHandle*>& binds, ub4 iters, ub4 rowoff,
+                  const ConversionContext& ctx);
+  void TakeCursors(const std::vector<BindHandle*>& binds,
+                   const std::vector<std::vector<Value>>& outputs);
   const std::vector<BindHandle*>& ResolveBinds();
   const std::vector<Value>& GatherInputs(const std::vector<BindHandle*>& binds, ub4 element,
                                          const ConversionContext& ctx);
