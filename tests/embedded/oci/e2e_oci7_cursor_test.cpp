@@ -283,8 +283,7 @@ TEST_F(Oci7CursorTest, PlSqlBlockReadsItsInBinds) {
   EXPECT_EQ(Count(logon_.lda, "select sum(id) from emp where name = 'you'"), 43);
 }
 
-// Waits for OUT binds of blocks in the statement layer (placeholders marked as outputs).
-TEST_F(Oci7CursorTest, DISABLED_PlSqlBlockWritesItsOutBinds) {
+TEST_F(Oci7CursorTest, PlSqlBlockWritesItsOutBinds) {
   Oci7Cursor c(logon_.lda);
   ASSERT_EQ(c.Parse("begin :doubled := :n * 2; :greeting := 'hi ' || :who; end;"), 0);
   sb4 n = 21, doubled = 0;
@@ -321,8 +320,7 @@ TEST_F(Oci7CursorTest, CursorVariableIsFetchedThroughItsOwnDataArea) {
                          -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr, -1, -1),
             0)
       << block.cda.rc;
-  if (Oci().oexec(&block.cda) != 0 && block.cda.rc == 3001)
-    GTEST_SKIP() << "the engine has no REF cursors yet";
+  ASSERT_EQ(Oci().oexec(&block.cda), 0) << logon_.Message(block.cda.rc);
   ASSERT_EQ(block.cda.rc, 0) << logon_.Message(block.cda.rc);
   sb4 ids[3] = {};
   ASSERT_EQ(result.DefineInt(1, ids), 0) << "no parse: the block opened it";
