@@ -250,6 +250,7 @@ void SessionImpl::BeginWrite() {
 
 void SessionImpl::EndTransaction(bool commit) {
   CheckAlive();
+  ++transaction_generation_;
   if (commit)
     lobs_->Sync();
   else

@@ -75,6 +75,17 @@ class SessionImpl : public Session {
   void MaterializeCursors();
   void Savepoint(const std::string& name);
   void RollbackTo(const std::string& name);
+  // A client call that succeeds whole or leaves no trace (a PL/SQL block): the mark is taken
+  // before it, undone when it fails, ended when it succeeds (session_statement_mark.cpp).
+  struct StatementMark {
+    uint64_t generation = 0;  // of the transaction it was taken in
+    size_t lock_mark = 0;
+    size_t savepoints = 0;
+    std::string sqlite_name;  // empty: taken outside a write transaction
+  };
+  StatementMark MarkStatement();
+  void UndoStatement(const StatementMark& m) noexcept;
+  void EndStatement(const StatementMark& m) noexcept;
   void AlterSession(const sql::Stmt& s);
   void ExecuteDdl(const sql::Stmt& s);
   // Translates an Oracle error from SQLite for a DML on `table` (unique constraint names).
@@ -146,6 +157,7 @@ class SessionImpl : public Session {
   std::set<StatementImpl*> statements_;
   std::atomic<int> killed_{0};  // 1 killed, 2 reported
   int sp_seq_ = 0;
+  uint64_t transaction_generation_ = 0;  // counts COMMITs and ROLLBACKs
   std::map<std::type_index, std::shared_ptr<void>> package_state_;
   std::map<int64_t, std::unique_ptr<Statement>> ref_cursors_;
   int64_t next_cursor_ = 1;

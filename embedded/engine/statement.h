@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ class Statement {
   // Execute, outputs[index] holds every entry of the table (at most max_elements, else ORA-06513).
   // Statements that are not blocks throw ORA-06550.
   virtual void BindTable(size_t index, std::vector<Value> elements, size_t max_elements) = 0;
+  // Called by a block's Execute with its outputs before the block counts as done: a check that
+  // throws (the client cannot take an output) undoes the block like an error inside it, since
+  // a failed block leaves no trace on Oracle. Other statements ignore it.
+  using OutputCheck = std::function<void(const std::vector<std::vector<Value>>&)>;
+  virtual void SetOutputCheck(OutputCheck check) { (void)check; }
   // Next row of the open cursor into `row` (one Value per column); false at the end.
   virtual bool Fetch(Row& row) = 0;
   // Closes the open cursor (also done by the next Execute).

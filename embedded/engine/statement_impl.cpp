@@ -456,8 +456,8 @@ void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
   }
 }
 
-void StatementImpl::ExecuteBlock(const std::vector<Value>& inputs,
-                                 std::vector<std::vector<Value>>* outputs) {
+std::map<std::string, plsql::HostBind> StatementImpl::BlockBinds(
+    const std::vector<Value>& inputs) const {
   const auto& ph = p_->placeholders;
   std::map<std::string, plsql::HostBind> binds;
   for (size_t i = 0; i < ph.size(); ++i) {
@@ -473,22 +473,40 @@ void StatementImpl::ExecuteBlock(const std::vector<Value>& inputs,
     for (size_t k = 0; k < t->second.first.size(); ++k)
       b.table[static_cast<int64_t>(k) + 1] = t->second.first[k];
   }
-  RunPlSqlBlock(*session_, p_->text, binds);
+  return binds;
+}
+
+void StatementImpl::BlockOutputs(std::map<std::string, plsql::HostBind>& binds,
+                                 std::vector<std::vector<Value>>* outputs) const {
   for (auto& [name, b] : binds)
     if (b.is_table && b.table.size() > b.max_elements)
-      throw OraError(6513,
-                     "PL/SQL: index for PL/SQL table out of range for host language array");
-  if (outputs) {
-    outputs->assign(ph.size(), {});
-    for (size_t i = 0; i < ph.size(); ++i) {
-      plsql::HostBind& b = binds[ph[i].name];
-      if (!b.is_table) {
-        (*outputs)[i].push_back(b.value);
-        continue;
-      }
-      for (const auto& [index, v] : b.table) (*outputs)[i].push_back(v);
+      throw OraError(6513, "PL/SQL: index for PL/SQL table out of range for host language array");
+  if (!outputs) return;
+  const auto& ph = p_->placeholders;
+  outputs->assign(ph.size(), {});
+  for (size_t i = 0; i < ph.size(); ++i) {
+    plsql::HostBind& b = binds[ph[i].name];
+    if (!b.is_table) {
+      (*outputs)[i].push_back(b.value);
+      continue;
     }
+    for (const auto& [index, v] : b.table) (*outputs)[i].push_back(v);
   }
+}
+
+void StatementImpl::ExecuteBlock(const std::vector<Value>& inputs,
+                                 std::vector<std::vector<Value>>* outputs) {
+  auto binds = BlockBinds(inputs);
+  SessionImpl::StatementMark mark = session_->MarkStatement();
+  try {
+    RunPlSqlBlock(*session_, p_->text, binds);
+    BlockOutputs(binds, outputs);
+    if (output_check_ && outputs) output_check_(*outputs);
+  } catch (...) {
+    session_->UndoStatement(mark);
+    throw;
+  }
+  session_->EndStatement(mark);
   row_count_ = 1;
 }
 

@@ -12,6 +12,7 @@
 
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/statement.h"
+#include "embedded/engine/plsql_block.h"
 
 namespace ociembedded {
 
@@ -26,6 +27,7 @@ class StatementImpl : public Statement {
   const std::vector<ColumnInfo>& Columns() const override { return p_->tr.columns; }
   void Execute(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs) override;
   void BindTable(size_t index, std::vector<Value> elements, size_t max_elements) override;
+  void SetOutputCheck(OutputCheck check) override { output_check_ = std::move(check); }
   bool Fetch(Row& row) override;
   void CloseCursor() override;
   Value LobLocator(size_t column, const Value& fetched) override;
@@ -47,6 +49,9 @@ class StatementImpl : public Statement {
   void ExecuteDml(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs);
   void ExecuteOther();
   void ExecuteBlock(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs);
+  std::map<std::string, plsql::HostBind> BlockBinds(const std::vector<Value>& inputs) const;
+  void BlockOutputs(std::map<std::string, plsql::HostBind>& binds,
+                    std::vector<std::vector<Value>>* outputs) const;
   void LockTargetRows(const std::vector<Value>& inputs, std::vector<int64_t>* rowids);
   // Steps `st` of a DML translation: true for a row, false when done; a failure resets `st` and
   // raises the Oracle error.
@@ -85,6 +90,7 @@ class StatementImpl : public Statement {
   Value ReturnedValue(sqlite3_stmt* st, size_t k, int64_t rowid);
   // Index-by tables bound to block placeholders: elements 1..n and the most the client takes.
   std::map<size_t, std::pair<std::vector<Value>, size_t>> tables_;
+  OutputCheck output_check_;
 };
 
 }  // namespace ociembedded

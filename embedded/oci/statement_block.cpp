@@ -101,8 +101,7 @@ void StmtHandle::BindTables(const std::vector<BindHandle*>& binds, ub4 iters, ub
     if (iters != 1 || rowoff != 0) throw OraError(3001, "unimplemented feature");
     ub4 count = *b.current_elements;
     if (count > b.max_elements)
-      throw OraError(6513,
-                     "PL/SQL: index for PL/SQL table out of range for host language array");
+      throw OraError(6513, "PL/SQL: index for PL/SQL table out of range for host language array");
     std::vector<Value> elements;
     elements.reserve(count);
     for (ub4 e = 0; e < count; ++e) elements.push_back(TableElement(b, e, ctx));
@@ -139,31 +138,43 @@ sword StmtHandle::ExecuteBlock(const std::vector<BindHandle*>& binds, ub4 iters,
   for (const BindHandle* b : binds)
     if (b->dty == SQLT_RSET) CursorTarget(*b, this);
   BindTables(binds, iters, rowoff, ctx);
-  const auto& wanted = engine_->Placeholders();
   row_count_ = 0;
   last_rowid_.clear();
   rowid_in_engine_ = false;
   std::vector<std::vector<Value>> outputs;
+  struct CheckReset {
+    Statement& s;
+    ~CheckReset() { s.SetOutputCheck(nullptr); }
+  } reset{*engine_};
   for (ub4 i = 0; i < iters; ++i) {
     ub4 element = rowoff + i;
     outputs.clear();
+    // Inside the engine's call, so that an output the client cannot take undoes the block.
+    engine_->SetOutputCheck([&](const std::vector<std::vector<Value>>& out) {
+      CheckOutputs(binds, out, element, ctx);
+    });
     engine_->Execute(GatherInputs(binds, element, ctx), &outputs);
     row_count_ += engine_->RowCount();
-    for (size_t k = 0; k < binds.size() && k < outputs.size(); ++k) {
-      const BindHandle& b = *binds[k];
-      if (b.dty == SQLT_RSET || IsLobLocatorType(b.dty)) continue;
-      int line = LineOf(sql_, wanted[k].offset);
-      ub4 limit = IsTableBind(b) ? b.max_elements : 1;
-      for (size_t j = 0; j < outputs[k].size() && j < limit; ++j) {
-        outputs[k][j] = LobContents(*connection_, outputs[k][j]);  // a LOB into a text buffer
-        CheckFits(b, element + static_cast<ub4>(j), outputs[k][j], ctx, line);
-      }
-    }
     TakeCursors(binds, outputs);
     WriteOutputs(binds, outputs, element, ctx);
   }
   if (mode & OCI_COMMIT_ON_SUCCESS) connection_->EngineSession().Commit();
   return OCI_SUCCESS;
+}
+
+void StmtHandle::CheckOutputs(const std::vector<BindHandle*>& binds,
+                              const std::vector<std::vector<Value>>& outputs, ub4 element,
+                              const ConversionContext& ctx) const {
+  const auto& wanted = engine_->Placeholders();
+  for (size_t k = 0; k < binds.size() && k < outputs.size(); ++k) {
+    const BindHandle& b = *binds[k];
+    if (b.dty == SQLT_RSET || IsLobLocatorType(b.dty)) continue;
+    int line = LineOf(sql_, wanted[k].offset);
+    ub4 limit = IsTableBind(b) ? b.max_elements : 1;
+    for (size_t j = 0; j < outputs[k].size() && j < limit; ++j)
+      CheckFits(b, element + static_cast<ub4>(j), LobContents(*connection_, outputs[k][j]), ctx,
+                line);
+  }
 }
 
 }  // namespace ociembedded::oci

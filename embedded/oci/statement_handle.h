@@ -99,6 +99,10 @@ class StmtHandle : public Handle, public ConnectionUser {
   bool TakesNoScalarInput(const BindHandle& b) const;
   sword ExecuteBlock(const std::vector<BindHandle*>& binds, ub4 iters, ub4 rowoff, ub4 mode,
                      const ConversionContext& ctx);
+  // ORA-06502 for an output of a block that does not fit its client buffer.
+  void CheckOutputs(const std::vector<BindHandle*>& binds,
+                    const std::vector<std::vector<Value>>& outputs, ub4 element,
+                    const ConversionContext& ctx) const;
   void BindTables(const std::vector<BindHandle*>& binds, ub4 iters, ub4 rowoff,
                   const ConversionContext& ctx);
   void TakeCursors(const std::vector<BindHandle*>& binds,

@@ -184,6 +184,16 @@ TEST_F(PlsqlBinds, AnOutputThatDoesNotFitIsAValueErrorNotATruncation) {
   s->Free(q);
 }
 
+TEST_F(PlsqlBinds, AnOutputThatDoesNotFitUndoesTheBlockButNotTheTransaction) {
+  s->Run("create table undone (n number)");
+  s->Run("insert into undone values (1)");
+  Variable x(":x", SQLT_STR, 4);
+  ASSERT_EQ(RunBlock(*s, "begin insert into undone values (2); :x := 'abcdef'; end;", {&x}),
+            OCI_ERROR);
+  EXPECT_EQ(s->ErrorCode(), 6502);
+  EXPECT_EQ(s->Scalar("select count(*) || ':' || sum(n) from undone"), "1:1");
+}
+
 TEST_F(PlsqlBinds, PositionsCountEachNameOnce) {
   OCIStmt* stmt = s->Prepare("begin :a := :b || :a || :b; end;");
   char a[20] = "x", b[20] = "y";

@@ -69,7 +69,9 @@ class ScriptedBlock : public Statement {
     script_.inputs = inputs;
     outputs->assign(placeholders_.size(), {});
     script_.run(*outputs);
+    if (check_) check_(*outputs);  // as the engine does before the block counts as done
   }
+  void SetOutputCheck(OutputCheck check) override { check_ = std::move(check); }
   void BindTable(size_t index, std::vector<Value> elements, size_t max) override {
     script_.tables[index] = {std::move(elements), max};
   }
@@ -80,6 +82,7 @@ class ScriptedBlock : public Statement {
 
  private:
   Script& script_;
+  OutputCheck check_;
   std::vector<Placeholder> placeholders_;
   std::vector<ColumnInfo> none_;
   std::string rowid_;
