@@ -46,6 +46,19 @@ const View kViews[] = {
      "SELECT owner, name, 'USERS', 'VALID', NULL, 'N', 'NO' FROM ora$objects WHERE type = 'TABLE'"},
     {"ALL_VIEWS", "OWNER", "OWNER:V128,VIEW_NAME:V128,TEXT_LENGTH:N,TEXT:L",
      "SELECT owner, name, length(CAST(text AS BLOB)), text FROM ora$objects WHERE type = 'VIEW'"},
+    {"ALL_ERRORS", "OWNER",
+     "OWNER:V128,NAME:V128,TYPE:V12,SEQUENCE:N,LINE:N,POSITION:N,TEXT:V4000,ATTRIBUTE:V9,"
+     "MESSAGE_NUMBER:N",
+     "SELECT o.owner, o.name, o.type, e.sequence, e.line, e.position, e.text, 'ERROR', "
+     "CAST(substr(e.text, 5, 5) AS INTEGER) FROM ora$errors e JOIN ora$objects o ON o.obj = "
+     "e.obj"},
+    // Stored PL/SQL source, one row per line (each with its line break, as Oracle keeps it).
+    {"ALL_SOURCE", "OWNER", "OWNER:V128,NAME:V128,TYPE:V12,LINE:N,TEXT:V4000",
+     "WITH RECURSIVE src(owner, name, type, line, rest, txt) AS (SELECT owner, name, type, 0, "
+     "text || char(10), NULL FROM ora$objects WHERE type IN ('PROCEDURE', 'FUNCTION') UNION ALL "
+     "SELECT owner, name, type, line + 1, substr(rest, instr(rest, char(10)) + 1), substr(rest, "
+     "1, instr(rest, char(10))) FROM src WHERE rest <> '') "
+     "SELECT owner, name, type, line, txt FROM src WHERE line > 0"},
     {"ALL_TAB_COLUMNS", "OWNER",
      "OWNER:V128,TABLE_NAME:V128,COLUMN_NAME:V128,DATA_TYPE:V128,DATA_LENGTH:N,DATA_PRECISION:N,"
      "DATA_SCALE:N,NULLABLE:V1,COLUMN_ID:N,DEFAULT_LENGTH:N,DATA_DEFAULT:L,CHAR_LENGTH:N,CHAR_USED:"
@@ -203,6 +216,8 @@ void CreateCatalogTables(sqlite3* db) {
       "CREATE TABLE ora$synonyms(obj INTEGER PRIMARY KEY, table_owner TEXT, table_name TEXT);"
       "CREATE TABLE ora$indexes(obj INTEGER PRIMARY KEY, table_obj INTEGER, uniqueness TEXT);"
       "CREATE TABLE ora$ind_columns(obj INTEGER, column_name TEXT, position INTEGER);"
+      "CREATE TABLE ora$errors(obj INTEGER, sequence INTEGER, line INTEGER, position INTEGER, "
+      "  text TEXT);"
       "INSERT INTO ora$meta VALUES('version', 1), ('next_obj', 73000), ('next_cons', 1000),"
       "  ('next_user', 100);");
 }

@@ -23,11 +23,14 @@ struct PlSqlState {
 
 std::shared_ptr<UnitCode> CodeFor(SessionImpl& s, const std::shared_ptr<const Unit>& unit) {
   auto& codes = s.PackageState<PlSqlState>().codes;
+  int64_t version = s.CurrentCatalog().version;
   auto it = codes.find(unit.get());
-  if (it != codes.end() && it->second->unit == unit) return it->second;
+  if (it != codes.end() && it->second->unit == unit && it->second->catalog_version == version)
+    return it->second;
   if (codes.size() > 200) codes.clear();  // holders keep their shared_ptr
   auto code = std::make_shared<UnitCode>();
   code->unit = unit;
+  code->catalog_version = version;
   codes[unit.get()] = code;
   return code;
 }
@@ -56,6 +59,9 @@ OraError WrongArguments(const std::string& name) {
   return OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
 }
 
+// A compile error raised while binding a call (no position yet).
+bool Unplaced(const OraError& e) { return e.Text().rfind("ORA-06550: PLS-", 0) == 0; }
+
 }  // namespace
 
 void Interpreter::RunUnit(Frame& f) {
@@ -64,13 +70,17 @@ void Interpreter::RunUnit(Frame& f) {
     ExecBlock(f, u.block);
   } catch (const ReturnSignal&) {
     f.returned = true;
+  } catch (const ExitSignal&) {
+    // The parser only lets EXIT/CONTINUE name enclosing loops; never let one escape a unit.
+    throw OraError(6550,
+                   "PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop");
   } catch (OraError& e) {
     if (e.Code() == 6550 || f.error_line < 0) throw;
     if (f.name.empty())
       e.AddLine(6512, "at line " + std::to_string(f.error_line));
     else
-      e.AddLine(6512, "at \"" + f.owner + "." + f.name + "\", line " +
-                          std::to_string(f.error_line));
+      e.AddLine(6512,
+                "at \"" + f.owner + "." + f.name + "\", line " + std::to_string(f.error_line));
     throw;
   }
 }
@@ -108,6 +118,17 @@ Value Interpreter::Invoke(const StoredUnit& su, std::vector<Value>& in, std::vec
 }
 
 void Interpreter::Call(Frame& f, const Stmt& s) {
+  try {
+    CallUnlocated(f, s);
+  } catch (const OraError& e) {
+    if (!Unplaced(e)) throw;  // keeps user exceptions intact
+    const Unit& u = *f.code->unit;
+    throw StatementError(f, u.tokens[static_cast<size_t>(s.target.first)].offset,
+                         e.Text().substr(11));
+  }
+}
+
+void Interpreter::CallUnlocated(Frame& f, const Stmt& s) {
   const Unit& u = *f.code->unit;
   std::string name = NameOf(u, s.target);
   if (name == "RAISE_APPLICATION_ERROR") {
@@ -115,10 +136,11 @@ void Interpreter::Call(Frame& f, const Stmt& s) {
     Value num = Eval(f, s.args[0].value);
     Value msg = Eval(f, s.args[1].value);
     Number n = num.IsNull() ? Number() : ValueToNumber(num);
-    int64_t code = n.is_int ? n.i : static_cast<int64_t>(n.d);
-    if (code < -20999 || code > -20000)
+    double d = n.AsDouble();
+    if (!(d >= -20999 && d <= -20000))
       throw OraError(21000, "error number argument to raise_application_error of " +
-                                std::to_string(code) + " is out of range");
+                                NumberToText(n) + " is out of range");
+    int64_t code = n.is_int ? n.i : static_cast<int64_t>(d);
     throw OraError(static_cast<int>(-code), msg.IsNull() ? "" : ValueToText(msg, s_.Context()));
   }
   if (const BuiltinSubprogram* b = FindBuiltin(name)) {
@@ -189,7 +211,8 @@ void Interpreter::Call(Frame& f, const Stmt& s) {
 bool Interpreter::TryCallFunction(Frame& f, Compiled& c, const sql::Expr& e, Value* out) {
   std::string name;
   for (const std::string& p : e.parts) name += (name.empty() ? "" : ".") + p;
-  if (const BuiltinSubprogram* b = FindBuiltin(name); b && b->is_function) {
+  if (const BuiltinSubprogram* b = FindBuiltin(name);
+      b && b->is_function && e.kind == sql::Expr::Kind::Func) {
     std::vector<BuiltinArg> args(b->params.size());
     if (e.args.size() > args.size()) throw WrongArguments(name);
     for (size_t i = 0; i < args.size(); ++i) {

@@ -15,10 +15,13 @@ using sql::TokenKind;
 
 // Names SQL understands without a declaration.
 bool IsSqlPseudo(const std::string& n) {
-  static const std::set<std::string> names = {
-      "SYSDATE", "SYSTIMESTAMP", "USER",  "UID",          "ROWNUM",       "LEVEL",
-      "NULL",    "CURRENT_DATE", "LOCALTIMESTAMP", "CURRENT_TIMESTAMP", "DBTIMEZONE",
-      "SESSIONTIMEZONE", "ROWID"};
+  static const std::set<std::string> names = {"SYSDATE",        "SYSTIMESTAMP",
+                                              "USER",           "UID",
+                                              "ROWNUM",         "LEVEL",
+                                              "NULL",           "CURRENT_DATE",
+                                              "LOCALTIMESTAMP", "CURRENT_TIMESTAMP",
+                                              "DBTIMEZONE",     "SESSIONTIMEZONE",
+                                              "ROWID"};
   return names.count(n) > 0;
 }
 
@@ -26,14 +29,34 @@ bool IsSqlPseudo(const std::string& n) {
 bool TablePosition(const std::vector<Token>& t, int k) {
   if (k == 0) return false;
   const Token& p = t[static_cast<size_t>(k) - 1];
-  if (p.Is("INTO")) return k >= 2 && (t[static_cast<size_t>(k) - 2].Is("INSERT") ||
-                                      t[static_cast<size_t>(k) - 2].Is("MERGE"));
+  if (p.Is("INTO"))
+    return k >= 2 && (t[static_cast<size_t>(k) - 2].Is("INSERT") ||
+                      t[static_cast<size_t>(k) - 2].Is("MERGE"));
   return p.Is("FROM") || p.Is("UPDATE") || p.Is("JOIN") || p.Is("TABLE") || p.Is("USING");
 }
 
 class Rewriter {
  public:
   Rewriter(Interpreter& in, Frame& f, bool sql_mode) : in_(in), f_(f), sql_(sql_mode) {}
+
+  // Columns of the tables a SQL statement names: such names stay columns, as in Oracle.
+  void CollectColumns(Range r) {
+    const auto& t = f_.code->unit->tokens;
+    const Catalog& cat = in_.Session().CurrentCatalog();
+    for (int k = r.first; k < r.last; ++k) {
+      if (!TablePosition(t, k)) continue;
+      std::string owner = in_.Session().Context().schema, name = Tok(k).text;
+      if (Tok(k + 1).IsSymbol(".") && k + 2 < r.last) {
+        owner = name;
+        name = Tok(k + 2).text;
+      }
+      const CatObject* o = cat.Find(owner, name);
+      if (!o) o = cat.Find("PUBLIC", name);
+      if (o && o->type == "SYNONYM") o = cat.Find(o->target_owner, o->target_name);
+      if (!o) continue;
+      for (const CatColumn& c : o->columns) columns_.insert(c.name);
+    }
+  }
 
   // Appends the rewritten tokens [first, last) to `out`.
   void Run(Range r) {
@@ -71,9 +94,9 @@ class Rewriter {
   void EmitBoolean(Ref r, int k, int used, int last) {
     const Token& prev = Tok(k - 1);
     const Token& next = Tok(k + used);
-    bool predicate = (k > 0 && (prev.Is("WHEN") || prev.Is("AND") || prev.Is("OR") ||
-                                prev.Is("NOT"))) ||
-                     (k + used < last && (next.Is("AND") || next.Is("OR") || next.Is("THEN")));
+    bool predicate =
+        (k > 0 && (prev.Is("WHEN") || prev.Is("AND") || prev.Is("OR") || prev.Is("NOT"))) ||
+        (k + used < last && (next.Is("AND") || next.Is("OR") || next.Is("THEN")));
     if (predicate) out += "(";
     Emit(std::move(r));
     if (predicate) out += " = 1)";
@@ -96,6 +119,21 @@ class Rewriter {
     return from;
   }
 
+  // t.COUNT, t.FIRST, t.LAST, t.EXISTS(i) of a table variable or a host table bind.
+  int TableAttr(Ref r, int k, int last) {
+    const std::string& attr = Tok(k + 2).text;
+    r.kind = Ref::Kind::TableAttr;
+    r.attr = attr;
+    if (attr == "EXISTS" && Tok(k + 3).IsSymbol("(")) {
+      int close = Matching(k + 3, last);
+      r.sub = SubExpr(k + 4, close);
+      EmitBoolean(r, k, close - k + 1, last);
+      return close - k + 1;
+    }
+    Emit(r);
+    return 3;
+  }
+
   // Replaces the reference starting at token k; returns the tokens consumed (0: copy as is).
   int Replace(int k, int last) {
     const Token& t = Tok(k);
@@ -106,14 +144,15 @@ class Rewriter {
       r.name = t.text;
       auto* binds = f_.binds;
       bool table = binds && binds->count(t.text) && (*binds)[t.text].is_table;
+      r.index = -1;
       if (table && Tok(k + 1).IsSymbol("(")) {
         int close = Matching(k + 1, last);
         r.kind = Ref::Kind::Element;
-        r.index = -1;
         r.sub = SubExpr(k + 2, close);
         Emit(r);
         return close - k + 1;
       }
+      if (table && Tok(k + 1).IsSymbol(".")) return TableAttr(r, k, last);
       Emit(r);
       return 1;
     }
@@ -131,6 +170,7 @@ class Rewriter {
     }
     int up = 0, index = 0;
     Var* v = in_.FindVar(f_, t.text, &up, &index);
+    if (v && sql_ && columns_.count(t.text)) return 0;
     if (!v) {
       if (!sql_ && (t.Is("TRUE") || t.Is("FALSE"))) {
         Ref r;
@@ -188,19 +228,7 @@ class Rewriter {
           Emit(r);
           return close - k + 1;
         }
-        if (Tok(k + 1).IsSymbol(".")) {
-          const std::string& attr = Tok(k + 2).text;
-          r.kind = Ref::Kind::TableAttr;
-          r.name = attr;
-          if (attr == "EXISTS" && Tok(k + 3).IsSymbol("(")) {
-            int close = Matching(k + 3, last);
-            r.sub = SubExpr(k + 4, close);
-            EmitBoolean(r, k, close - k + 1, last);
-            return close - k + 1;
-          }
-          Emit(r);
-          return 3;
-        }
+        if (Tok(k + 1).IsSymbol(".")) return TableAttr(r, k, last);
         return 0;
       default:
         return 0;
@@ -210,6 +238,7 @@ class Rewriter {
   Interpreter& in_;
   Frame& f_;
   bool sql_;
+  std::set<std::string> columns_;
 };
 
 // The first bare name that is neither a variable nor something SQL knows (empty if none).
@@ -227,23 +256,19 @@ std::string UndeclaredName(const sql::Expr& e) {
   return "";
 }
 
-void MapPlaceholders(Compiled& c, const std::vector<sql::BindRef>& binds) {
-  c.placeholder_ref.clear();
-  for (const sql::BindRef& b : binds)
-    c.placeholder_ref.push_back(b.name.rfind("P$", 0) == 0 ? std::atoi(b.name.c_str() + 2) - 1
-                                                           : -1);
-}
-
 }  // namespace
 
-OraError Undeclared(const Frame& f, const std::string& name, int offset) {
+OraError StatementError(const Frame& f, int offset, const std::string& pls) {
   const std::string& text = f.code->unit->text;
   int stmt = f.stmt_offset >= 0 ? f.stmt_offset : offset;
   return OraError(6550,
-                  CompileErrorText(text, offset,
-                                   "PLS-00201: identifier '" + name + "' must be declared") +
+                  CompileErrorText(text, offset, pls) +
                       "\nORA-06550: " + CompileErrorText(text, stmt, "PL/SQL: Statement ignored"),
                   offset);
+}
+
+OraError Undeclared(const Frame& f, const std::string& name, int offset) {
+  return StatementError(f, offset, "PLS-00201: identifier '" + name + "' must be declared");
 }
 
 Var* Interpreter::FindVar(Frame& f, const std::string& name, int* up, int* index) {
@@ -273,7 +298,6 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
   auto c = std::make_unique<Compiled>();
   c->refs = std::move(rw.refs);
   c->sql = "SELECT " + rw.out + " FROM DUAL";
-  c->expr_offset = 7;
   int offset = f.code->unit->tokens[static_cast<size_t>(r.first)].offset;
   try {
     c->parse = sql::Parse(c->sql);
@@ -282,18 +306,20 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
     std::string msg = e.Text();
     throw OraError(6550, CompileErrorText(f.code->unit->text, at, "PL/SQL: " + msg), at);
   }
-  const sql::QueryBlock* qb =
-      c->parse.stmt->query && c->parse.stmt->query->block ? c->parse.stmt->query->block.get()
-                                                          : nullptr;
+  const sql::QueryBlock* qb = c->parse.stmt->query && c->parse.stmt->query->block
+                                  ? c->parse.stmt->query->block.get()
+                                  : nullptr;
   if (!qb || qb->items.size() != 1 || qb->from.size() != 1 || qb->where ||
       !c->parse.stmt->query->order_by.empty() || !qb->group_by.empty()) {
-    throw OraError(6550, CompileErrorText(f.code->unit->text, offset,
-                                          "PLS-00103: Encountered the symbol \",\" when "
-                                          "expecting one of the following:\n\n   ;"),
+    throw OraError(6550,
+                   CompileErrorText(f.code->unit->text, offset,
+                                    "PLS-00103: Encountered the symbol \",\" when "
+                                    "expecting one of the following:\n\n   ;"),
                    offset);
   }
   c->expr = qb->items[0].expr.get();
   std::string undeclared = UndeclaredName(*c->expr);
+  if (!undeclared.empty() && FindStored(s_, undeclared)) undeclared.clear();  // f without ()
   if (!undeclared.empty()) {
     int at = offset;
     for (int k = r.first; k < r.last; ++k)
@@ -303,15 +329,16 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
       }
     throw Undeclared(f, undeclared, at);
   }
-  MapPlaceholders(*c, c->parse.binds);
   slot = std::move(c);
   return *slot;
 }
 
-Compiled& Interpreter::CompileSql(Frame& f, Range r, Range tail, bool sql_mode) {
-  auto& slot = f.code->compiled[r.first];
-  if (slot) return *slot;
+std::unique_ptr<Compiled> Interpreter::Rewrite(Frame& f, Range r, Range tail, bool sql_mode) {
   Rewriter rw(*this, f, sql_mode);
+  if (sql_mode) {
+    rw.CollectColumns(r);
+    if (!tail.empty()) rw.CollectColumns(tail);
+  }
   rw.Run(r);
   if (!tail.empty()) {
     rw.out += " ";
@@ -320,7 +347,12 @@ Compiled& Interpreter::CompileSql(Frame& f, Range r, Range tail, bool sql_mode) 
   auto c = std::make_unique<Compiled>();
   c->refs = std::move(rw.refs);
   c->sql = std::move(rw.out);
-  slot = std::move(c);
+  return c;
+}
+
+Compiled& Interpreter::CompileSql(Frame& f, Range r, Range tail) {
+  auto& slot = f.code->compiled[r.first];
+  if (!slot) slot = Rewrite(f, r, tail, true);
   return *slot;
 }
 

@@ -34,8 +34,8 @@ void Append(SessionImpl& s, const std::string& text, bool end_line) {
     b.read_since_put = false;
   }
   if (b.limit && b.used + text.size() > b.limit)
-    throw OraError(20000, "ORU-10027: buffer overflow, limit of " + std::to_string(b.limit) +
-                              " bytes");
+    throw OraError(20000,
+                   "ORU-10027: buffer overflow, limit of " + std::to_string(b.limit) + " bytes");
   if (b.current.size() + text.size() > kMaxLine)
     throw OraError(20000, "ORU-10028: line length overflow, limit of 32767 bytes per line");
   b.current += text;
@@ -58,7 +58,8 @@ Value Enable(SessionImpl& s, std::vector<BuiltinArg>& a) {
     int64_t n = 0;
     if (!a[0].value.IsNull()) {
       Number x = ValueToNumber(a[0].value);
-      n = std::clamp<int64_t>(x.is_int ? x.i : static_cast<int64_t>(x.d), 2000, 1000000);
+      n = x.is_int ? std::clamp<int64_t>(x.i, 2000, 1000000)
+                   : static_cast<int64_t>(std::clamp(x.d, 2000.0, 1000000.0));
     }
     b.limit = static_cast<size_t>(n);
   }
@@ -114,15 +115,16 @@ void RegisterDbmsOutput() {
   RegisterBuiltin({"DBMS_OUTPUT.ENABLE", {P{"BUFFER_SIZE", ParamMode::In, true}}, false, Enable});
   RegisterBuiltin({"DBMS_OUTPUT.DISABLE", {}, false, Disable});
   RegisterBuiltin({"DBMS_OUTPUT.PUT", {P{"A", ParamMode::In, false}}, false, text_proc(false)});
-  RegisterBuiltin(
-      {"DBMS_OUTPUT.PUT_LINE", {P{"A", ParamMode::In, false}}, false, text_proc(true)});
+  RegisterBuiltin({"DBMS_OUTPUT.PUT_LINE", {P{"A", ParamMode::In, false}}, false, text_proc(true)});
   RegisterBuiltin({"DBMS_OUTPUT.NEW_LINE", {}, false, text_proc(true)});
   RegisterBuiltin({"DBMS_OUTPUT.GET_LINE",
                    {P{"LINE", ParamMode::Out, false}, P{"STATUS", ParamMode::Out, false}},
-                   false, GetLine});
+                   false,
+                   GetLine});
   RegisterBuiltin({"DBMS_OUTPUT.GET_LINES",
                    {P{"LINES", ParamMode::Out, false}, P{"NUMLINES", ParamMode::InOut, false}},
-                   false, GetLines});
+                   false,
+                   GetLines});
 }
 
 }  // namespace ociembedded

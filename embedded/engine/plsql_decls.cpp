@@ -89,7 +89,21 @@ VarType Interpreter::ResolveType(Frame& f, const TypeSpec& t, Var* into) {
     const auto& tok = f.code->unit->tokens;
     std::vector<std::string> parts;
     for (int k = t.anchor.first; k < t.anchor.last; ++k)
-      if (!tok[static_cast<size_t>(k)].IsSymbol(".")) parts.push_back(tok[static_cast<size_t>(k)].text);
+      if (!tok[static_cast<size_t>(k)].IsSymbol("."))
+        parts.push_back(tok[static_cast<size_t>(k)].text);
+    if (parts.size() == 1 && t.rowtype) {
+      // cursor%ROWTYPE: the fields are the cursor query's columns.
+      Var* c = FindVar(f, parts[0]);
+      if (c && c->kind == Var::Kind::Cursor && c->cursor && !c->cursor->query.empty()) {
+        auto st = s_.Prepare(CompileSql(f, c->cursor->query).sql);
+        if (into) {
+          into->kind = Var::Kind::Record;
+          for (const ColumnInfo& col : st->Columns()) into->fields.push_back(col.name);
+          into->record.assign(into->fields.size(), Value());
+        }
+        return VarType{};
+      }
+    }
     if (parts.size() == 1 && !t.rowtype) {
       if (Var* v = FindVar(f, parts[0])) {
         if (into) {
@@ -105,9 +119,8 @@ VarType Interpreter::ResolveType(Frame& f, const TypeSpec& t, Var* into) {
     std::string owner = s_.Context().schema;
     size_t table_parts = t.rowtype ? parts.size() : parts.size() - 1;
     if (table_parts == 2) owner = parts[0];
-    const CatObject* o = table_parts >= 1 && table_parts <= 2
-                             ? cat.Find(owner, parts[table_parts - 1])
-                             : nullptr;
+    const CatObject* o =
+        table_parts >= 1 && table_parts <= 2 ? cat.Find(owner, parts[table_parts - 1]) : nullptr;
     if (o && o->type == "SYNONYM") o = cat.Find(o->target_owner, o->target_name);
     if (!o) o = table_parts == 1 ? cat.Find("PUBLIC", parts[0]) : nullptr;
     if (o && o->type == "SYNONYM") o = cat.Find(o->target_owner, o->target_name);
@@ -124,11 +137,25 @@ VarType Interpreter::ResolveType(Frame& f, const TypeSpec& t, Var* into) {
       if (const CatColumn* c = o->Column(parts.back())) return FromColumn(c->type);
     std::string name;
     for (const auto& p : parts) name += (name.empty() ? "" : ".") + p;
-    throw OraError(6550, CompileErrorText(text, t.offset,
-                                          "PLS-00201: identifier '" + name + "' must be declared"),
-                   t.offset);
+    throw OraError(
+        6550,
+        CompileErrorText(text, t.offset, "PLS-00201: identifier '" + name + "' must be declared"),
+        t.offset);
   }
   VarType vt = FromName(t.name, t.length, t.scale);
+  bool sized = vt.base == B::Text || vt.base == B::Char || vt.base == B::Raw;
+  if (sized && t.length != -1 && (t.length < 1 || t.length > 32767))
+    throw OraError(6550,
+                   CompileErrorText(text, t.offset,
+                                    "PLS-00215: String length constraints must be in range "
+                                    "(1 .. 32767)"),
+                   t.offset);
+  if (vt.base == B::Number && t.length != -1 && (t.length < 1 || t.length > 38))
+    throw OraError(6550,
+                   CompileErrorText(text, t.offset,
+                                    "PLS-00216: NUMBER precision constraint must be in "
+                                    "range (1 .. 38)"),
+                   t.offset);
   if (vt.base == B::Any && vt.length == -2) {
     Var* user = FindVar(f, t.name);
     if (user && user->kind == Var::Kind::TableType) {
@@ -142,9 +169,10 @@ VarType Interpreter::ResolveType(Frame& f, const TypeSpec& t, Var* into) {
       }
       return VarType{};
     }
-    throw OraError(6550, CompileErrorText(text, t.offset,
-                                          "PLS-00201: identifier '" + t.name + "' must be declared"),
-                   t.offset);
+    throw OraError(
+        6550,
+        CompileErrorText(text, t.offset, "PLS-00201: identifier '" + t.name + "' must be declared"),
+        t.offset);
   }
   if (vt.base == B::Cursor && into) into->kind = Var::Kind::Cursor;
   return vt;
@@ -204,9 +232,10 @@ void Interpreter::Declare(Frame& f, Scope& scope, const Decl& d) {
     case Decl::Kind::Pragma: {
       Var* e = FindVar(f, d.pragma_exception);
       if (!e || e->kind != Var::Kind::Exception)
-        throw OraError(6550, CompileErrorText(f.code->unit->text, d.offset,
-                                              "PLS-00109: unknown exception name '" +
-                                                  d.pragma_exception + "' in PRAGMA EXCEPTION_INIT"),
+        throw OraError(6550,
+                       CompileErrorText(f.code->unit->text, d.offset,
+                                        "PLS-00109: unknown exception name '" + d.pragma_exception +
+                                            "' in PRAGMA EXCEPTION_INIT"),
                        d.offset);
       e->exception_code = d.pragma_code == 100 ? 1403 : std::abs(d.pragma_code);
       return;
@@ -244,21 +273,21 @@ void Interpreter::Assign(Frame& f, Range target, Value v) {
   auto& slot = f.code->compiled[target.first + kTargetKey];
   if (!slot) {
     // Compile the target alone: it must be exactly one reference.
-    Compiled& c = CompileSql(f, target, {}, false);
-    auto node = std::move(f.code->compiled[target.first]);
+    std::unique_ptr<Compiled> c = Rewrite(f, target, {}, false);
     const auto& tok = f.code->unit->tokens[static_cast<size_t>(target.first)];
-    size_t first = c.sql.find_first_not_of(' ');
-    size_t last = c.sql.find_last_not_of(' ');
-    if (c.refs.size() != 1 || first == std::string::npos ||
-        c.sql.substr(first, last - first + 1) != ":P$1") {
+    size_t first = c->sql.find_first_not_of(' ');
+    size_t last = c->sql.find_last_not_of(' ');
+    if (c->refs.size() != 1 || first == std::string::npos ||
+        c->sql.substr(first, last - first + 1) != ":P$1") {
       if (!FindVar(f, tok.text) && tok.kind != sql::TokenKind::Bind)
         throw Undeclared(f, tok.text, tok.offset);
-      throw OraError(6550, CompileErrorText(f.code->unit->text, tok.offset,
-                                            "PLS-00363: expression '" + tok.text +
-                                                "' cannot be used as an assignment target"),
+      throw OraError(6550,
+                     CompileErrorText(f.code->unit->text, tok.offset,
+                                      "PLS-00363: expression '" + tok.text +
+                                          "' cannot be used as an assignment target"),
                      tok.offset);
     }
-    slot = std::move(node);
+    slot = std::move(c);
   }
   AssignRef(f, *slot, slot->refs[0], std::move(v));
 }
@@ -270,9 +299,10 @@ void Interpreter::AssignRef(Frame& f, Compiled& c, const Ref& r, Value v) {
       Var& var = RefVar(f, r);
       if (var.constant) {
         int at = std::max(f.stmt_offset, 0);
-        throw OraError(6550, CompileErrorText(f.code->unit->text, at,
-                                              "PLS-00363: expression '" + var.name +
-                                                  "' cannot be used as an assignment target"),
+        throw OraError(6550,
+                       CompileErrorText(f.code->unit->text, at,
+                                        "PLS-00363: expression '" + var.name +
+                                            "' cannot be used as an assignment target"),
                        at);
       }
       var.value = Coerce(var.type, std::move(v), var.not_null);
@@ -322,18 +352,19 @@ void Interpreter::AssignRow(Frame& f, const std::vector<Range>& targets, const R
                  : nullptr;
     if (v && v->kind == Var::Kind::Record) {
       if (v->fields.size() != row.size())
-        throw OraError(6550, CompileErrorText(f.code->unit->text, offset,
-                                              "PLS-00913: too many values"));
+        throw OraError(6550,
+                       CompileErrorText(f.code->unit->text, offset, "PLS-00913: too many values"));
       v->record = row;
       return;
     }
   }
   if (targets.size() != row.size())
-    throw OraError(6550, CompileErrorText(f.code->unit->text, offset,
-                                          targets.size() < row.size()
-                                              ? "PL/SQL: ORA-00913: too many values"
-                                              : "PL/SQL: ORA-00947: not enough values"),
-                   offset);
+    throw OraError(
+        6550,
+        CompileErrorText(f.code->unit->text, offset,
+                         targets.size() < row.size() ? "PL/SQL: ORA-00913: too many values"
+                                                     : "PL/SQL: ORA-00947: not enough values"),
+        offset);
   for (size_t i = 0; i < targets.size(); ++i) Assign(f, targets[i], row[i]);
 }
 

@@ -13,6 +13,8 @@ namespace {
 
 using E = sql::Expr::Kind;
 
+constexpr size_t kMaxText = 32767;  // the longest VARCHAR2 PL/SQL holds
+
 bool IsBoolean(const sql::Expr& e) {
   switch (e.kind) {
     case E::Like:
@@ -98,9 +100,7 @@ bool DateOperation(const std::string& op, const Value& a, const Value& b, Value*
   bool da = IsDatetime(a), db = IsDatetime(b);
   bool na = a.kind() == Value::Kind::Integer || a.kind() == Value::Kind::Real;
   bool nb = b.kind() == Value::Kind::Integer || b.kind() == Value::Kind::Real;
-  auto date_at = [](double secs) {
-    return Value::Date(FromSeconds(std::round(secs)).date);
-  };
+  auto date_at = [](double secs) { return Value::Date(FromSeconds(std::round(secs)).date); };
   if (da && db) {
     double diff = Seconds(a) - Seconds(b);
     if (op == "-") {
@@ -110,8 +110,12 @@ bool DateOperation(const std::string& op, const Value& a, const Value& b, Value*
     if (op == "+" || op == "*" || op == "/") return false;
     *out = Value::Integer(0);
     int c = diff < 0 ? -1 : diff > 0;
-    *out = Value::Integer(op == "=" ? c == 0 : op == "!=" ? c != 0 : op == "<" ? c < 0
-                          : op == "<=" ? c <= 0 : op == ">" ? c > 0 : c >= 0);
+    *out = Value::Integer(op == "="    ? c == 0
+                          : op == "!=" ? c != 0
+                          : op == "<"  ? c < 0
+                          : op == "<=" ? c <= 0
+                          : op == ">"  ? c > 0
+                                       : c >= 0);
     return true;
   }
   if (da && nb && (op == "+" || op == "-")) {
@@ -164,7 +168,8 @@ Value Interpreter::RefValue(Frame& f, Compiled& c, const Ref& r) {
       int64_t key = 0;
       if (r.sub >= 0) {
         Value k = EvalCompiled(f, *f.code->compiled[r.sub]);
-        if (k.IsNull()) throw OraError(6502, "PL/SQL: numeric or value error: NULL index table key value");
+        if (k.IsNull())
+          throw OraError(6502, "PL/SQL: numeric or value error: NULL index table key value");
         Number n = ValueToNumber(k);
         key = n.is_int ? n.i : static_cast<int64_t>(std::llround(n.d));
       }
@@ -173,11 +178,13 @@ Value Interpreter::RefValue(Frame& f, Compiled& c, const Ref& r) {
         if (it == table->end()) throw OraError(1403, "no data found");
         return it->second;
       }
-      if (r.name == "COUNT") return Value::Integer(static_cast<int64_t>(table->size()));
-      if (r.name == "EXISTS") return Bool(table->count(key) > 0);
-      if (r.name == "FIRST") return table->empty() ? Value() : Value::Integer(table->begin()->first);
-      if (r.name == "LAST") return table->empty() ? Value() : Value::Integer(table->rbegin()->first);
-      throw OraError(6550, "PLS-00302: component '" + r.name + "' must be declared");
+      if (r.attr == "COUNT") return Value::Integer(static_cast<int64_t>(table->size()));
+      if (r.attr == "EXISTS") return Bool(table->count(key) > 0);
+      if (r.attr == "FIRST")
+        return table->empty() ? Value() : Value::Integer(table->begin()->first);
+      if (r.attr == "LAST")
+        return table->empty() ? Value() : Value::Integer(table->rbegin()->first);
+      throw OraError(6550, "PLS-00302: component '" + r.attr + "' must be declared");
     }
     case Ref::Kind::Bind: {
       if (!f.binds) throw OraError(1008, "not all variables bound");
@@ -270,6 +277,8 @@ Value Interpreter::EvalNode(Frame& f, Compiled& c, const sql::Expr& e) {
       Value b = EvalNode(f, c, *e.args[1]);
       if (e.op == "||") {
         std::string s = ValueToText(a, s_.Context()) + ValueToText(b, s_.Context());
+        if (s.size() > kMaxText)
+          throw OraError(6502, "PL/SQL: numeric or value error: character string buffer too small");
         return Value::Text(std::move(s));
       }
       if (a.IsNull() || b.IsNull()) return Value();
@@ -285,6 +294,12 @@ Value Interpreter::EvalNode(Frame& f, Compiled& c, const sql::Expr& e) {
     case E::Func: {
       Value out;
       if (TryCallFunction(f, c, e, &out)) return out;
+      return Fallback(f, c, e);
+    }
+    case E::Name: {
+      // A stored function called without parentheses.
+      Value out;
+      if (e.parts.size() == 1 && TryCallFunction(f, c, e, &out)) return out;
       return Fallback(f, c, e);
     }
     default:
@@ -306,8 +321,8 @@ std::vector<Value> Interpreter::Inputs(Frame& f, Compiled& c, const Statement& s
 }
 
 Value Interpreter::Fallback(Frame& f, Compiled& c, const sql::Expr& e) {
-  std::string text = c.sql.substr(static_cast<size_t>(e.offset),
-                                  static_cast<size_t>(e.end - e.offset));
+  std::string text =
+      c.sql.substr(static_cast<size_t>(e.offset), static_cast<size_t>(e.end - e.offset));
   std::unique_ptr<Statement> st = std::move(c.fallback[&e]);
   if (!st) {
     std::string sql = IsBoolean(e) ? "SELECT CASE WHEN " + text + " THEN 1 WHEN NOT (" + text +

@@ -1,6 +1,7 @@
 // Statement execution: blocks and their exception handlers, control flow, embedded SQL with the
 // implicit cursor attributes, explicit and REF cursors, RAISE and RETURN. An error leaving a
 // statement records that statement's line for the "ORA-06512: at line n" of its unit.
+#include <atomic>
 #include <cmath>
 
 #include "embedded/engine/plsql_interpreter.h"
@@ -31,7 +32,8 @@ const Predefined kPredefined[] = {
     {"PROGRAM_ERROR", 6501, "PL/SQL: program error"},
     {"STORAGE_ERROR", 6500, "PL/SQL: storage error"},
     {"TIMEOUT_ON_RESOURCE", 51, "timeout occurred while waiting for a resource"},
-    {"ROWTYPE_MISMATCH", 6504, "PL/SQL: Return types of Result Set variables or query do not match"},
+    {"ROWTYPE_MISMATCH", 6504,
+     "PL/SQL: Return types of Result Set variables or query do not match"},
     {"CASE_NOT_FOUND", 6592, "CASE not found while executing CASE statement"},
     {"SYS_INVALID_ROWID", 1410, "invalid ROWID"},
 };
@@ -63,7 +65,11 @@ int64_t Bound(const Value& v) {
   return n.i;
 }
 
+std::atomic<int64_t> g_iteration_limit{0};
+
 }  // namespace
+
+void SetLoopIterationLimit(int64_t limit) { g_iteration_limit = limit; }
 
 int PredefinedException(const std::string& name) {
   const Predefined* p = FindPredefined(name);
@@ -139,8 +145,9 @@ void Interpreter::Handle(Frame& f, const Block& b, std::exception_ptr error) {
                 (!user && v->exception_code && err->Code() == v->exception_code);
       } else {
         int off = h.offsets[i];
-        throw OraError(6550, CompileErrorText(f.code->unit->text, off,
-                                              "PLS-00201: identifier '" + n + "' must be declared"),
+        throw OraError(6550,
+                       CompileErrorText(f.code->unit->text, off,
+                                        "PLS-00201: identifier '" + n + "' must be declared"),
                        off);
       }
     }
@@ -159,6 +166,9 @@ void Interpreter::Handle(Frame& f, const Block& b, std::exception_ptr error) {
 
 bool Interpreter::RunBody(Frame& f, const Stmt& s) {
   if (s_.TakeBreak()) throw OraError(1013, "user requested cancel of current operation");
+  if (int64_t limit = g_iteration_limit.load(std::memory_order_relaxed);
+      limit > 0 && ++iterations_ > limit)
+    throw OraError(6500, "PL/SQL: storage error");
   try {
     ExecList(f, s.body);
   } catch (const ExitSignal& e) {
@@ -190,9 +200,11 @@ void Interpreter::ForRange(Frame& f, const Stmt& s) {
   v.type.base = VarType::Base::Integer;
   v.constant = true;
   f.scopes.back().vars.push_back(std::move(v));
-  for (int64_t i = s.reverse ? hi : lo; s.reverse ? i >= lo : i <= hi; s.reverse ? --i : ++i) {
+  if (lo > hi) return;
+  // Stops before stepping past the last value, so bounds at the integer limits do not overflow.
+  for (int64_t i = s.reverse ? hi : lo;; s.reverse ? --i : ++i) {
     f.scopes.back().vars[0].value = Value::Integer(i);
-    if (!RunBody(f, s)) return;
+    if (!RunBody(f, s) || i == (s.reverse ? lo : hi)) return;
   }
 }
 
@@ -201,8 +213,9 @@ void Interpreter::ForCursor(Frame& f, const Stmt& s) {
   if (!s.name.empty()) {
     Var* c = FindVar(f, s.name);
     if (!c || c->kind != Var::Kind::Cursor || !c->cursor)
-      throw OraError(6550, CompileErrorText(f.code->unit->text, s.offset,
-                                            "PLS-00201: identifier '" + s.name + "' must be declared"),
+      throw OraError(6550,
+                     CompileErrorText(f.code->unit->text, s.offset,
+                                      "PLS-00201: identifier '" + s.name + "' must be declared"),
                      s.offset);
     query = c->cursor->query;
   }
@@ -255,7 +268,15 @@ void Interpreter::SelectInto(Frame& f, const Stmt& s) {
   AssignRow(f, s.into, row, s.offset);
 }
 
+void Interpreter::CheckWritable(bool transaction) {
+  if (s_.PackageState<SqlCallDepth>().depth == 0) return;
+  if (transaction)
+    throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML");
+  throw OraError(14551, "cannot perform a DML operation inside a query");
+}
+
 void Interpreter::DmlStatement(Frame& f, const Stmt& s) {
+  if (!f.code->unit->tokens[static_cast<size_t>(s.sql.first)].Is("LOCK")) CheckWritable(false);
   Compiled& c = CompileSql(f, s.sql);
   std::vector<std::vector<Value>> out;
   std::unique_ptr<Statement> st = RunSql(f, c, &out);
@@ -282,8 +303,9 @@ void Interpreter::OpenFor(Frame& f, const Stmt& s) {
   if (tok.kind != sql::TokenKind::Bind) {
     Var* v = FindVar(f, tok.text);
     if (!v || v->kind != Var::Kind::Cursor)
-      throw OraError(6550, CompileErrorText(f.code->unit->text, tok.offset,
-                                            "PLS-00201: identifier '" + tok.text + "' must be declared"),
+      throw OraError(6550,
+                     CompileErrorText(f.code->unit->text, tok.offset,
+                                      "PLS-00201: identifier '" + tok.text + "' must be declared"),
                      tok.offset);
     v->cursor = std::make_shared<CursorState>();
     v->cursor->open = std::move(st);
@@ -312,17 +334,19 @@ void Interpreter::Fetch(Frame& f, const Stmt& s) {
 void Interpreter::Raise(Frame& f, const Stmt& s) {
   if (s.name.empty()) {
     if (f.handling.empty())
-      throw OraError(6550, CompileErrorText(f.code->unit->text, s.offset,
-                                            "PLS-00367: a RAISE statement with no exception name "
-                                            "must be inside an exception handler"),
+      throw OraError(6550,
+                     CompileErrorText(f.code->unit->text, s.offset,
+                                      "PLS-00367: a RAISE statement with no exception name "
+                                      "must be inside an exception handler"),
                      s.offset);
     std::rethrow_exception(f.handling.back());
   }
   if (const Predefined* p = FindPredefined(s.name)) throw OraError(p->code, p->text);
   Var* v = FindVar(f, s.name);
   if (!v || v->kind != Var::Kind::Exception)
-    throw OraError(6550, CompileErrorText(f.code->unit->text, s.offset + 6,
-                                          "PLS-00201: identifier '" + s.name + "' must be declared"),
+    throw OraError(6550,
+                   CompileErrorText(f.code->unit->text, s.offset + 6,
+                                    "PLS-00201: identifier '" + s.name + "' must be declared"),
                    s.offset + 6);
   if (v->exception_code) throw OraError(v->exception_code, StandardText(v->exception_code));
   throw UserException(v->exception_id, v->name);
@@ -365,11 +389,14 @@ void Interpreter::ExecInner(Frame& f, const Stmt& s) {
     case K::SelectInto:
       return SelectInto(f, s);
     case K::Commit:
+      CheckWritable(true);
       return s_.Commit();
     case K::Rollback:
+      CheckWritable(true);
       if (s.name.empty()) return s_.Rollback();
       return s_.RollbackTo(s.name);
     case K::Savepoint:
+      CheckWritable(true);
       return s_.Savepoint(s.name);
     case K::Block:
       return ExecBlock(f, *s.block);

@@ -52,8 +52,9 @@ class Interpreter {
 
   // ---- names (plsql_compile.cpp) ----
   Compiled& CompileExpr(Frame& f, Range r);
-  // `sql_mode`: names in table positions stay names (false for assignment targets).
-  Compiled& CompileSql(Frame& f, Range r, Range tail = {}, bool sql_mode = true);
+  Compiled& CompileSql(Frame& f, Range r, Range tail = {});
+  // Uncached rewrite; `sql_mode`: names in table positions stay names (false for targets).
+  std::unique_ptr<Compiled> Rewrite(Frame& f, Range r, Range tail, bool sql_mode);
   Var* FindVar(Frame& f, const std::string& name, int* up = nullptr, int* index = nullptr);
   Var& RefVar(Frame& f, const Ref& r);
 
@@ -70,6 +71,7 @@ class Interpreter {
 
   // ---- calls (plsql_calls.cpp) ----
   void Call(Frame& f, const Stmt& s);
+  void CallUnlocated(Frame& f, const Stmt& s);
   // Runs a stored unit; `in` are the parameters' values (null Value for omitted: the default
   // applies when `given` is false); OUT values come back in `in`.
   Value Invoke(const StoredUnit& u, std::vector<Value>& in, std::vector<bool>& given);
@@ -88,15 +90,24 @@ class Interpreter {
   bool RunBody(Frame& f, const Stmt& s);  // false: EXIT
   void SelectInto(Frame& f, const Stmt& s);
   void DmlStatement(Frame& f, const Stmt& s);
+  // ORA-14551/14552 inside a function called from SQL.
+  void CheckWritable(bool transaction);
   void OpenFor(Frame& f, const Stmt& s);
   void Fetch(Frame& f, const Stmt& s);
   void Raise(Frame& f, const Stmt& s);
 
   SessionImpl& s_;
+  int64_t iterations_ = 0;
 };
 
-// ORA-06550 "PLS-00201: identifier 'X' must be declared" at `offset`, statement ignored.
+// ORA-06550 with `pls` at `offset` and "PL/SQL: Statement ignored" at the running statement.
+OraError StatementError(const Frame& f, int offset, const std::string& pls);
+// StatementError "PLS-00201: identifier 'X' must be declared".
 OraError Undeclared(const Frame& f, const std::string& name, int offset);
+
+// Bounds the loop iterations of one top-level call (0: unbounded, the default); past it the
+// call fails with ORA-06500. For fuzzing and tests that run untrusted blocks.
+void SetLoopIterationLimit(int64_t limit);
 
 // Predefined exception names and their codes (NO_DATA_FOUND → 1403…); 0 if not predefined.
 int PredefinedException(const std::string& name);

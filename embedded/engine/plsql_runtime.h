@@ -35,7 +35,6 @@ struct VarType {
 struct CursorState {
   Range query;
   std::unique_ptr<Statement> open;
-  int64_t session_id = 0;  // a REF CURSOR registered with the session
   uint64_t rows = 0;
   int found = -1;  // -1 before the first fetch, else 0/1
 };
@@ -48,13 +47,13 @@ struct Var {
   bool constant = false;
   bool not_null = false;
   Value value;
-  std::map<int64_t, Value> table;       // index-by table elements
-  VarType element;                      // table element type
-  size_t max_elements = 0;              // host table: 0 unlimited
-  std::vector<std::string> fields;      // record field names (upper case)
+  std::map<int64_t, Value> table;   // index-by table elements
+  VarType element;                  // table element type
+  size_t max_elements = 0;          // host table: 0 unlimited
+  std::vector<std::string> fields;  // record field names (upper case)
   std::vector<Value> record;
-  const void* exception_id = nullptr;   // user exception: its declaration
-  int exception_code = 0;               // PRAGMA EXCEPTION_INIT code (positive), 0 none
+  const void* exception_id = nullptr;  // user exception: its declaration
+  int exception_code = 0;              // PRAGMA EXCEPTION_INIT code (positive), 0 none
   std::shared_ptr<CursorState> cursor;
 };
 
@@ -70,21 +69,22 @@ struct Scope {
 // Where a rewritten placeholder's value comes from.
 struct Ref {
   enum class Kind {
-    Var,        // scope `up` levels out, variable `index`
-    Field,      // record field `name` of Var
-    Element,    // index-by table element; `sub` computes the index
-    TableAttr,  // COUNT / FIRST / LAST / EXISTS(sub) of a table
-    Bind,       // host bind `name`
-    SqlAttr,    // SQL%ROWCOUNT/FOUND/NOTFOUND/ISOPEN: `name`
-    CursorAttr, // cur%FOUND… of Var
+    Var,         // scope `up` levels out, variable `index`
+    Field,       // record field `name` of Var
+    Element,     // index-by table element; `sub` computes the index
+    TableAttr,   // COUNT / FIRST / LAST / EXISTS(sub) of a table
+    Bind,        // host bind `name`
+    SqlAttr,     // SQL%ROWCOUNT/FOUND/NOTFOUND/ISOPEN: `name`
+    CursorAttr,  // cur%FOUND… of Var
     SqlCode,
     SqlErrm,
-    Constant,   // TRUE / FALSE
+    Constant,  // TRUE / FALSE
   };
   Kind kind = Kind::Var;
   int up = 0;
   int index = 0;
   std::string name;
+  std::string attr;  // TableAttr: COUNT, FIRST, LAST, EXISTS
   Value constant;
   int sub = -1;  // compiled expression id (Element, TableAttr EXISTS)
 };
@@ -99,14 +99,12 @@ struct StoredUnit {
 // placeholders P$1…P$n standing for `refs`.
 struct Compiled {
   std::string sql;
-  int expr_offset = 0;  // where the expression starts in `sql`
   std::vector<Ref> refs;
-  sql::ParseResult parse;      // expressions only
+  sql::ParseResult parse;  // expressions only
   const sql::Expr* expr = nullptr;
-  std::vector<int> placeholder_ref;  // per placeholder of `sql`: index into refs
-  // Statements prepared for this text; reused unless busy (recursion).
+  // The statement prepared for this text; checked out while it runs, so a recursive use
+  // prepares its own.
   std::unique_ptr<Statement> stmt;
-  bool busy = false;
   std::map<const sql::Expr*, std::unique_ptr<Statement>> fallback;  // per subtree
   // Function calls resolved to stored functions (null: an SQL function), per call node.
   std::map<const sql::Expr*, std::shared_ptr<const StoredUnit>> calls;
@@ -115,6 +113,7 @@ struct Compiled {
 // Every compiled range of one unit, by first token; shared by all frames of the unit.
 struct UnitCode {
   std::shared_ptr<const Unit> unit;
+  int64_t catalog_version = -1;  // names were resolved against this catalog
   std::map<int64_t, std::unique_ptr<Compiled>> compiled;
   std::vector<std::unique_ptr<Compiled>> subs;  // element indexes and the like
 };
@@ -124,6 +123,12 @@ struct HostBind {
   bool is_table = false;
   std::map<int64_t, Value> table;
   size_t max_elements = 0;
+};
+
+// Per-session: how many stored functions called from SQL are running. The query calling them
+// is mid-step, so they may not write or end the transaction (ORA-14551/14552, as Oracle).
+struct SqlCallDepth {
+  int depth = 0;
 };
 
 // Control flow out of loops and units.
@@ -152,13 +157,13 @@ struct Frame {
   std::vector<Scope> scopes;
   std::map<std::string, HostBind>* binds = nullptr;
   int64_t sql_rowcount = 0;
-  int sql_found = -1;  // -1: no DML yet
+  int sql_found = -1;                        // -1: no DML yet
   std::vector<std::exception_ptr> handling;  // errors whose handlers are running
   int error_line = -1;                       // line of the statement an error left
   int stmt_offset = -1;                      // the statement running, for compile errors
   Value result;                              // function result
   bool returned = false;
-  std::string owner, name;                   // stored units: for ORA-06512
+  std::string owner, name;  // stored units: for ORA-06512
 };
 
 }  // namespace ociembedded::plsql

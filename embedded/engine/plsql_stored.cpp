@@ -1,6 +1,8 @@
 // Stored procedures and functions: CREATE [OR REPLACE] PROCEDURE/FUNCTION keeps the source in the
 // catalog (ALL_OBJECTS, ALL_SOURCE) even when it does not compile (ORA-24344, as Oracle does);
 // calls parse it once per catalog version and report an invalid unit as PLS-00905.
+#include <algorithm>
+
 #include "embedded/engine/plsql_interpreter.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/sqlite_util.h"
@@ -20,16 +22,32 @@ struct StoredCache {
 void SessionImpl::CreateProgram(const sql::Stmt& s) {
   std::string owner = Owner(s.schema);
   const CatObject* old = catalog_->Find(owner, s.name);
+  // Databases made before stored units existed lack the errors table.
+  Exec(conn_,
+       "CREATE TABLE IF NOT EXISTS ora$errors(obj INTEGER, sequence INTEGER, line "
+       "INTEGER, position INTEGER, text TEXT)");
   if (old) {
     if (!s.or_replace || old->type != s.object_type)
       throw OraError(955, "name is already used by an existing object", s.name_offset);
     Exec(conn_, "DELETE FROM ora$objects WHERE obj = " + std::to_string(old->id));
+    Exec(conn_, "DELETE FROM ora$errors WHERE obj = " + std::to_string(old->id));
   }
-  NewObject(owner, s.name, s.object_type, s.view_text);
+  int64_t obj = NewObject(owner, s.name, s.object_type, s.view_text);
+  const std::string kPrefix = "CREATE ";
   try {
-    plsql::ParseUnit("CREATE " + s.view_text);
-  } catch (const OraError&) {
+    plsql::ParseUnit(kPrefix + s.view_text);
+  } catch (const OraError& e) {
     compile_warning_ = true;
+    // Line and column in the stored source; the message without the ORA-06550 line.
+    int at = std::max(0, e.ParseOffset() - static_cast<int>(kPrefix.size()));
+    int line = plsql::LineOf(s.view_text, at);
+    size_t bol = s.view_text.rfind('\n', at > 0 ? static_cast<size_t>(at) - 1 : 0);
+    int column = at - (bol == std::string::npos || at == 0 ? 0 : static_cast<int>(bol) + 1) + 1;
+    std::string text = e.Text();
+    size_t nl = text.find('\n');
+    SqliteStmt st(conn_, "INSERT INTO ora$errors VALUES (?, 1, ?, ?, ?)");
+    st.Bind(1, obj).Bind(2, int64_t{line}).Bind(3, int64_t{column});
+    st.Bind(4, nl == std::string::npos ? text : text.substr(nl + 1)).Step();
   }
 }
 
@@ -38,6 +56,7 @@ void SessionImpl::DropProgram(const sql::Stmt& s) {
   if (!o || o->type != s.object_type)
     throw OraError(4043, "object " + s.name + " does not exist", s.name_offset);
   Exec(conn_, "DELETE FROM ora$objects WHERE obj = " + std::to_string(o->id));
+  Exec(conn_, "DELETE FROM ora$errors WHERE obj = " + std::to_string(o->id));
 }
 
 namespace plsql {

@@ -5,6 +5,7 @@
 
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
+#include "embedded/engine/plsql_sql_call.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/sqlite_util.h"
 #include "embedded/engine/statement_impl.h"
@@ -48,6 +49,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
   conn_ = db_->Connect();
   try {
     RegisterSqlFunctions(conn_, &ctx_);
+    RegisterPlSqlCall(conn_, this);
     rowids_ = std::make_unique<RowidAllocator>(conn_);
     CreateDictionaryViews(conn_);
     Database* raw = db_.get();
@@ -150,6 +152,9 @@ TranslateEnv SessionImpl::Env() {
   env.schema = ctx_.schema;
   env.char_db = ctx_.char_db;
   env.register_check = [this](const ColumnCheck& k) { return ctx_.RegisterCheck(k); };
+  env.stored_function = [this](const std::vector<std::string>& parts, SqlType* t) {
+    return StoredFunctionType(*this, parts, t);
+  };
   return env;
 }
 

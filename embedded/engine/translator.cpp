@@ -677,6 +677,16 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
     for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i].sql;
     return s + ")";
   };
+  if (SqlType t; env_.stored_function && !e.parts.empty() && e.parts.size() <= 2 && !e.star &&
+                 env_.stored_function(e.parts, &t)) {
+    std::string name = e.parts.size() == 2 ? e.parts[0] + "." + e.parts[1] : e.parts[0];
+    std::vector<TExpr> a = Args(e, sc);
+    r.sql = "ora_plsql_call(" + QuoteText(name);
+    for (const TExpr& x : a) r.sql += ", " + x.sql;
+    r.sql += ")";
+    r.type = t;
+    return r;
+  }
   if (e.parts.size() > 1 && e.parts.size() <= 2 && e.parts[0] != "SYS" && e.parts[0] != "STANDARD")
     throw OraError(904, "\"" + e.parts[0] + "\".\"" + e.parts[1] + "\": invalid identifier",
                    e.offset);

@@ -32,6 +32,9 @@ struct TranslateEnv {
   bool char_db = false;
   // Registers a column check and returns its id for ora_cv(value, id).
   std::function<int(const ColumnCheck&)> register_check;
+  // Whether [owner.]name is a stored PL/SQL function, and its result type; such calls become
+  // ora_plsql_call('NAME', args…).
+  std::function<bool(const std::vector<std::string>& parts, SqlType* result)> stored_function;
 };
 
 struct Translation {

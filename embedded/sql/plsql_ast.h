@@ -21,12 +21,12 @@ struct Range {
 
 // A declared type: NUMBER(p,s), VARCHAR2(n), BOOLEAN, t%TYPE, t%ROWTYPE, a local table type…
 struct TypeSpec {
-  std::string name;        // base type name, upper case (NUMBER, VARCHAR2, BOOLEAN, …)
-  int length = -1;         // VARCHAR2(n)/CHAR(n)/RAW(n) length or NUMBER precision
+  std::string name;  // base type name, upper case (NUMBER, VARCHAR2, BOOLEAN, …)
+  int length = -1;   // VARCHAR2(n)/CHAR(n)/RAW(n) length or NUMBER precision
   int scale = -1000;
-  Range anchor;            // x%TYPE / t.c%TYPE / t%ROWTYPE: the name before '%'
+  Range anchor;  // x%TYPE / t.c%TYPE / t%ROWTYPE: the name before '%'
   bool rowtype = false;
-  bool is_table = false;   // a local index-by table type
+  bool is_table = false;  // a local index-by table type
   int offset = 0;
 };
 
@@ -38,7 +38,7 @@ struct Decl {
   TypeSpec type;
   bool constant = false;
   bool not_null = false;
-  Range init;               // := / DEFAULT expression, or the cursor's query
+  Range init;                    // := / DEFAULT expression, or the cursor's query
   std::string pragma_exception;  // PRAGMA EXCEPTION_INIT(name, code)
   int pragma_code = 0;
 };
@@ -77,37 +77,37 @@ struct Stmt {
     ForCursor,  // FOR rec IN (select) | cursor LOOP
     Exit,       // EXIT [label] [WHEN cond]
     Continue,
-    Sql,        // INSERT/UPDATE/DELETE/MERGE/LOCK: sql range
-    SelectInto, // sql = select list … ; into = targets; from = FROM …
+    Sql,         // INSERT/UPDATE/DELETE/MERGE/LOCK: sql range
+    SelectInto,  // sql = select list … ; into = targets; from = FROM …
     Commit,
-    Rollback,   // savepoint name in `name` (empty: whole transaction)
+    Rollback,  // savepoint name in `name` (empty: whole transaction)
     Savepoint,
-    Block,      // nested block
-    Raise,      // RAISE [name]
-    Return,     // RETURN [expr]
-    Call,       // name(args)
-    OpenFor,    // OPEN target FOR query
-    Open,       // OPEN cursor
-    Fetch,      // FETCH cursor INTO targets
-    Close,      // CLOSE cursor
-    Case,       // CASE [selector] WHEN … (conds/branches/else_body)
+    Block,    // nested block
+    Raise,    // RAISE [name]
+    Return,   // RETURN [expr]
+    Call,     // name(args)
+    OpenFor,  // OPEN target FOR query
+    Open,     // OPEN cursor
+    Fetch,    // FETCH cursor INTO targets
+    Close,    // CLOSE cursor
+    Case,     // CASE [selector] WHEN … (conds/branches/else_body)
   };
   Kind kind = Kind::Null;
-  int offset = 0;                  // first token: lines of ORA-06512
-  Range target;                    // assignment target, loop variable, cursor, call name
-  Range expr;                      // right side, condition, RETURN value
-  Range lo, hi;                    // FOR bounds
+  int offset = 0;  // first token: lines of ORA-06512
+  Range target;    // assignment target, loop variable, cursor, call name
+  Range expr;      // right side, condition, RETURN value
+  Range lo, hi;    // FOR bounds
   bool reverse = false;
   std::vector<Range> conds;
   std::vector<StmtList> branches;
   StmtList else_body;
   bool has_else = false;
-  StmtList body;                   // loop body
+  StmtList body;  // loop body
   std::unique_ptr<Block> block;
-  Range sql;                       // embedded SQL (without INTO for SELECT INTO)
+  Range sql;  // embedded SQL (without INTO for SELECT INTO)
   std::vector<Range> into;
-  std::string name;                // label, exception, savepoint
-  std::string label;               // loop label <<name>>
+  std::string name;   // label, exception, savepoint
+  std::string label;  // loop label <<name>>
   std::vector<Arg> args;
   bool has_args = false;
 };
@@ -124,14 +124,14 @@ struct Param {
 struct Unit {
   enum class Kind { Anonymous, Procedure, Function };
   Kind kind = Kind::Anonymous;
-  std::string text;                // the unit's source
+  std::string text;  // the unit's source
   std::vector<sql::Token> tokens;
-  std::string owner, name;         // stored units
+  std::string owner, name;  // stored units
   std::vector<Param> params;
   TypeSpec return_type;
   Block block;
   bool or_replace = false;
-  int body_offset = 0;             // IS/AS of a stored unit (its source starts there)
+  int body_offset = 0;  // IS/AS of a stored unit (its source starts there)
 };
 
 }  // namespace ociembedded::plsql

@@ -1,11 +1,16 @@
 #include "embedded/sql/plsql_parser.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "embedded/engine/ora_error.h"
 
 namespace ociembedded::plsql {
+
+int SmallInt(const std::string& digits);
+
 namespace {
 
 using sql::Token;
@@ -57,12 +62,12 @@ class Parser {
     std::string sym = t.kind == TokenKind::End ? "end-of-file" : t.text;
     if (t.kind == TokenKind::String) sym = "'" + t.text + "'";
     if (t.kind == TokenKind::Bind) sym = ":" + t.text;
-    throw OraError(6550,
-                   CompileErrorText(text_, t.offset,
-                                    "PLS-00103: Encountered the symbol \"" + sym +
-                                        "\" when expecting one of the following:\n\n   " +
-                                        expecting),
-                   t.offset);
+    throw OraError(
+        6550,
+        CompileErrorText(text_, t.offset,
+                         "PLS-00103: Encountered the symbol \"" + sym +
+                             "\" when expecting one of the following:\n\n   " + expecting),
+        t.offset);
   }
   void Expect(std::string_view w) {
     if (Accept(w)) return;
@@ -129,7 +134,7 @@ class Parser {
     }
     if (Peek().IsSymbol("(")) {
       Take();
-      Expression({")"});
+      if (!Peek().IsSymbol(")")) Expression({")"});
       Expect(")");
     }
     r.last = Index();
@@ -212,8 +217,11 @@ class Parser {
     if (Accept("(")) {
       const Token& n = Take();
       if (n.kind != TokenKind::Number && !n.IsSymbol("*")) Fail(n, "<an integer literal>");
-      t.length = n.kind == TokenKind::Number ? std::atoi(n.text.c_str()) : 38;
-      if (Accept(",")) t.scale = std::atoi(Take().text.c_str());
+      t.length = n.kind == TokenKind::Number ? SmallInt(n.text) : 38;
+      if (Accept(",")) {
+        bool neg = Accept("-");
+        t.scale = (neg ? -1 : 1) * SmallInt(Take().text);
+      }
       Accept("CHAR");
       Accept("BYTE");
       Expect(")");
@@ -279,7 +287,7 @@ class Parser {
       bool neg = Accept("-");
       const Token& n = Take();
       if (n.kind != TokenKind::Number) Fail(n, "<an integer literal>");
-      d.pragma_code = (neg ? -1 : 1) * std::atoi(n.text.c_str());
+      d.pragma_code = (neg ? -1 : 1) * SmallInt(n.text);
       Expect(")");
     } else if (Accept("TYPE")) {
       d.name = Name();
@@ -305,9 +313,10 @@ class Parser {
       Expect("IS");
       d.init = Scan({";"}, "select with (");
     } else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION")) {
-      throw OraError(6550, CompileErrorText(text_, d.offset,
-                                            "PLS-00999: implementation restriction (may be "
-                                            "temporary) local subprograms are not supported"),
+      throw OraError(6550,
+                     CompileErrorText(text_, d.offset,
+                                      "PLS-00999: implementation restriction (may be "
+                                      "temporary) local subprograms are not supported"),
                      d.offset);
     } else {
       d.name = Name();
@@ -322,9 +331,10 @@ class Parser {
         }
         if (Accept(":=") || Accept("DEFAULT")) d.init = Expression({";"});
         if ((d.constant || d.not_null) && d.init.empty())
-          throw OraError(6550, CompileErrorText(text_, d.offset,
-                                                "PLS-00218: a variable declared NOT NULL must "
-                                                "have an initialization assignment"),
+          throw OraError(6550,
+                         CompileErrorText(text_, d.offset,
+                                          "PLS-00218: a variable declared NOT NULL must "
+                                          "have an initialization assignment"),
                          d.offset);
       }
     }
@@ -366,7 +376,9 @@ class Parser {
       throw OraError(6550, CompileErrorText(text_, Peek().offset, "PLS-00123: program too large"),
                      Peek().offset);
     }
+    pending_label_ = label;
     StmtP s = Unlabelled();
+    pending_label_.clear();
     --depth_;
     s->label = label;
     return s;
@@ -431,8 +443,7 @@ class Parser {
       Expect(";");
       return s;
     }
-    if (t.kind == TokenKind::Ident || t.kind == TokenKind::QuotedIdent ||
-        t.kind == TokenKind::Bind)
+    if (t.kind == TokenKind::Ident || t.kind == TokenKind::QuotedIdent || t.kind == TokenKind::Bind)
       return AssignOrCall();
     Fail(t, kStatementStart);
   }
@@ -519,6 +530,12 @@ class Parser {
 
   StmtP LoopStatement() {
     int off = Peek().offset;
+    loops_.push_back(pending_label_);
+    pending_label_.clear();
+    struct Pop {
+      std::vector<std::string>& v;
+      ~Pop() { v.pop_back(); }
+    } pop{loops_};
     StmtP s;
     if (Accept("WHILE")) {
       s = New(Stmt::Kind::While, off);
@@ -570,6 +587,15 @@ class Parser {
     const Token& t = Take();
     auto s = New(t.Is("EXIT") ? Stmt::Kind::Exit : Stmt::Kind::Continue, t.offset);
     if (Peek().kind == TokenKind::Ident && !Peek().Is("WHEN")) s->name = Take().text;
+    bool known = s->name.empty() && !loops_.empty();
+    for (const std::string& l : loops_) known = known || l == s->name;
+    if (!known) {
+      std::string pls = s->name.empty() || loops_.empty()
+                            ? "PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside "
+                              "a loop"
+                            : "PLS-00373: EXIT label '" + s->name + "' must label a LOOP statement";
+      throw OraError(6550, CompileErrorText(text_, s->offset, pls), s->offset);
+    }
     if (Accept("WHEN")) s->expr = Expression({";"});
     Expect(";");
     return s;
@@ -580,9 +606,10 @@ class Parser {
     auto s = New(Stmt::Kind::SelectInto, Peek().offset);
     Range head = Scan({"INTO", "FROM"}, "from");
     if (!Peek().Is("INTO")) {
-      throw OraError(6550, CompileErrorText(text_, s->offset,
-                                            "PLS-00428: an INTO clause is expected in this "
-                                            "SELECT statement"),
+      throw OraError(6550,
+                     CompileErrorText(text_, s->offset,
+                                      "PLS-00428: an INTO clause is expected in this "
+                                      "SELECT statement"),
                      s->offset);
     }
     Take();
@@ -639,9 +666,16 @@ class Parser {
   std::shared_ptr<Unit> unit_;
   size_t i_ = 0;
   int depth_ = 0;
+  std::string pending_label_;       // the <<label>> of the statement being parsed
+  std::vector<std::string> loops_;  // labels of the enclosing loops ("" unlabelled)
 };
 
 }  // namespace
+
+int SmallInt(const std::string& digits) {
+  long v = std::strtol(digits.c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(v, -1000000, 1000000));
+}
 
 int LineOf(std::string_view text, int offset) {
   int line = 1;
@@ -665,16 +699,16 @@ std::shared_ptr<const Unit> ParseUnit(std::string_view text) {
   } catch (OraError& e) {
     if (e.Code() == 6550) throw;
     // Lexical errors (unterminated string, bad character) in PL/SQL's form.
-    throw OraError(6550,
-                   CompileErrorText(text, e.ParseOffset(),
-                                    "PLS-00103: Encountered the symbol \"" +
-                                        std::string(text.substr(
-                                            static_cast<size_t>(std::min<int>(
-                                                e.ParseOffset(), static_cast<int>(text.size()))),
-                                            1)) +
-                                        "\" when expecting one of the following:\n\n   " +
-                                        kStatementStart),
-                   e.ParseOffset());
+    throw OraError(
+        6550,
+        CompileErrorText(
+            text, e.ParseOffset(),
+            "PLS-00103: Encountered the symbol \"" +
+                std::string(text.substr(static_cast<size_t>(std::min<int>(
+                                            e.ParseOffset(), static_cast<int>(text.size()))),
+                                        1)) +
+                "\" when expecting one of the following:\n\n   " + kStatementStart),
+        e.ParseOffset());
   }
 }
 

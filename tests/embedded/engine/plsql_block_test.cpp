@@ -14,7 +14,9 @@ struct Case {
 class PlSqlBlockTest : public PlSqlTest {
  protected:
   PlSqlBlockTest() {
-    Exec("create table emp (id number(4) constraint emp_pk primary key, name varchar2(20), sal number(8,2))");
+    Exec(
+        "create table emp (id number(4) constraint emp_pk primary key, name varchar2(20), sal "
+        "number(8,2))");
     Exec("insert into emp values (1, 'Ann', 100)");
     Exec("insert into emp values (2, 'Bob', 200)");
     Exec("insert into emp values (3, 'O''Neil', 300)");
@@ -28,33 +30,48 @@ class PlSqlBlockTest : public PlSqlTest {
 TEST_F(PlSqlBlockTest, DeclarationsAndAssignment) {
   RunCases({
       {"declare x number := 1; begin x := x + 41; :r := x; end;", {}, "R=42"},
-      {"declare x constant integer := 7; y pls_integer default 3; begin :r := x * y; end;", {},
+      {"declare x constant integer := 7; y pls_integer default 3; begin :r := x * y; end;",
+       {},
        "R=21"},
       {"declare s varchar2(10) := 'ab'; begin s := s || 'cd'; :r := s; end;", {}, "R='abcd'"},
       {"declare c char(4) := 'ab'; begin :r := c || '|'; end;", {}, "R='ab  |'"},
       {"declare n number(5,2); begin n := 3.14159; :r := n; end;", {}, "R=3.14"},
       {"declare i integer := 2.6; begin :r := i; end;", {}, "R=3"},
-      {"declare b boolean := 1 < 2; begin if b and not false then :r := 'yes'; end if; end;", {},
+      {"declare b boolean := 1 < 2; begin if b and not false then :r := 'yes'; end if; end;",
+       {},
        "R='yes'"},
-      {"declare n emp.sal%type := 12.345; m n%type; begin m := n; :r := m; end;", {},
-       "R=12.35"},
+      {"declare n emp.sal%type := 12.345; m n%type; begin m := n; :r := m; end;", {}, "R=12.35"},
       {"declare x number; begin :r := nvl(x, -1) + :a; end;", {{"A", I(2)}}, "R=1,A=2"},
-      {"declare d date := to_date('2020-02-29', 'YYYY-MM-DD'); begin :r := d + 1; end;", {},
+      {"declare d date := to_date('2020-02-29', 'YYYY-MM-DD'); begin :r := d + 1; end;",
+       {},
        "R=date"},
       {"begin :r := 7 / 2; :s := 10 / 5; end;", {}, "R=3.5,S=2"},
+      {"begin :r := date '2020-03-01' - date '2020-02-28'; end;", {}, "R=2"},
       {"begin :r := :r || 'x'; end;", {{"R", T("in")}}, "R='inx'"},
-      {"declare s varchar2(3); begin s := 'abcd'; end;", {},
+      {"declare s varchar2(3); begin s := 'abcd'; end;",
+       {},
        "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\n"
        "ORA-06512: at line 1"},
-      {"declare n number(2); begin n := 100; end;", {},
+      {"declare n number(2); begin n := 100; end;",
+       {},
        "ORA-06502: PL/SQL: numeric or value error: number precision too large\n"
        "ORA-06512: at line 1"},
-      {"declare n number not null := 1; begin n := null; end;", {},
+      {"declare n number not null := 1; begin n := null; end;",
+       {},
        "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1"},
-      {"declare n number; begin n := 'abc'; end;", {},
+      {"declare n number; begin n := 'abc'; end;",
+       {},
        "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\n"
        "ORA-06512: at line 1"},
       {"begin :r := 1 / 0; end;", {}, "ORA-01476: divisor is equal to zero\nORA-06512: at line 1"},
+      {"declare s varchar2(40000); begin null; end;",
+       {},
+       "ORA-06550: line 1, column 11:\nPLS-00215: String length constraints must be in range "
+       "(1 .. 32767)"},
+      {"declare n number := 0; begin for i in 9223372036854775806..9223372036854775807 loop "
+       "n := n + 1; end loop; :r := n; end;",
+       {},
+       "R=2"},
   });
 }
 
@@ -64,15 +81,18 @@ TEST_F(PlSqlBlockTest, ControlFlow) {
        "end if; end;",
        {{"A", I(1)}},
        "A=1,R='one'"},
-      {"begin if :a is null then :r := 'null'; else :r := 'set'; end if; end;", {},
+      {"begin if :a is null then :r := 'null'; else :r := 'set'; end if; end;",
+       {},
        "A=<null>,R='null'"},
-      {"declare s number := 0; begin for i in 1..10 loop s := s + i; end loop; :r := s; end;", {},
+      {"declare s number := 0; begin for i in 1..10 loop s := s + i; end loop; :r := s; end;",
+       {},
        "R=55"},
       {"declare s varchar2(20); begin for i in reverse 1..5 loop exit when i < 3; s := s || i; "
        "end loop; :r := s; end;",
        {},
        "R='543'"},
-      {"declare i number := 0; begin while i < 4 loop i := i + 1; end loop; :r := i; end;", {},
+      {"declare i number := 0; begin while i < 4 loop i := i + 1; end loop; :r := i; end;",
+       {},
        "R=4"},
       {"declare i number := 0; s number := 0; begin loop i := i + 1; continue when mod(i, 2) = 0; "
        "s := s + i; exit when i >= 9; end loop; :r := s; end;",
@@ -87,17 +107,26 @@ TEST_F(PlSqlBlockTest, ControlFlow) {
        "end case; end;",
        {{"A", I(2)}},
        "A=2,R='two'"},
-      {"begin case when :a > 5 then :r := 'big'; end case; end;", {{"A", I(1)}},
+      {"begin case when :a > 5 then :r := 'big'; end case; end;",
+       {{"A", I(1)}},
        "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 1"},
       {"declare s number := 0; begin for r in (select id, sal from emp order by id) loop "
        "s := s + r.id * r.sal; end loop; :r := s; end;",
        {},
        "R=1400"},
+      {"begin for r in (select id from emp order by id) loop update emp set sal = sal + r.id "
+       "where id = r.id; end loop; select sum(sal) into :r from emp; rollback; end;",
+       {},
+       "R=606"},
       {"declare cursor c is select name from emp order by id; v varchar2(20); n number := 0; "
        "begin open c; loop fetch c into v; exit when c%notfound; n := c%rowcount; end loop; "
        "close c; :r := v || n; end;",
        {},
        "R='O'Neil3'"},
+      {"declare cursor c is select id, name from emp where id = 2; r c%rowtype; begin open c; "
+       "fetch c into r; close c; :r := r.name || r.id; end;",
+       {},
+       "R='Bob2'"},
   });
 }
 
@@ -110,11 +139,16 @@ TEST_F(PlSqlBlockTest, EmbeddedSqlBindsVariables) {
        "select name into :r from emp where id = 9; rollback; end;",
        {},
        "R='Q'uote'"},
+      {"declare name varchar2(20) := 'var'; id number := 3; begin select name into :r from emp "
+       "where id = 1; end;",
+       {},
+       "R='Ann'"},
       {"begin update emp set sal = sal + 1 where id < 3; :n := sql%rowcount; "
        ":f := case when sql%found then 1 else 0 end; rollback; end;",
        {},
        "N=2,F=1"},
-      {"begin delete from emp where id = 42; if sql%notfound then :r := 'none'; end if; end;", {},
+      {"begin delete from emp where id = 42; if sql%notfound then :r := 'none'; end if; end;",
+       {},
        "R='none'"},
       {"declare r emp%rowtype; begin select * into r from emp where id = 2; :r := r.name || r.sal; "
        "end;",
@@ -124,12 +158,15 @@ TEST_F(PlSqlBlockTest, EmbeddedSqlBindsVariables) {
        ":r := n; rollback; end;",
        {},
        "R=5"},
-      {"declare v number; begin select sal into v from emp where id = 99; end;", {},
+      {"declare v number; begin select sal into v from emp where id = 99; end;",
+       {},
        "ORA-01403: no data found\nORA-06512: at line 1"},
-      {"declare v number;\nbegin\n  select sal into v from emp;\nend;", {},
+      {"declare v number;\nbegin\n  select sal into v from emp;\nend;",
+       {},
        "ORA-01422: exact fetch returns more than requested number of rows\n"
        "ORA-06512: at line 3"},
-      {"begin insert into emp values (1, 'dup', 0); end;", {},
+      {"begin insert into emp values (1, 'dup', 0); end;",
+       {},
        "ORA-00001: unique constraint (ADMIN.EMP_PK) violated\nORA-06512: at line 1"},
   });
 }
@@ -152,27 +189,35 @@ TEST_F(PlSqlBlockTest, ExceptionsAndHandlers) {
        ":r := -2; end;",
        {},
        "R=-2"},
-      {"declare e exception; begin raise e; exception when e then :r := 'caught'; end;", {},
+      {"declare e exception; begin raise e; exception when e then :r := 'caught'; end;",
+       {},
        "R='caught'"},
-      {"declare e exception; begin raise e; end;", {},
+      {"declare e exception; begin raise e; end;",
+       {},
        "ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at line 1"},
       {"declare dup exception; pragma exception_init(dup, -1); begin "
        "insert into emp values (1, 'x', 0); exception when dup then :r := 'dup'; end;",
        {},
        "R='dup'"},
-      {"begin :r := 1 / 0; exception when others then :c := sqlcode; :m := sqlerrm; end;", {},
+      {"begin :r := 1 / 0; exception when others then :c := sqlcode; :m := sqlerrm; end;",
+       {},
        "R=<null>,C=-1476,M='ORA-01476: divisor is equal to zero'"},
       {"declare e exception; begin raise e; exception when others then :c := sqlcode; "
        ":m := sqlerrm; end;",
        {},
        "C=1,M='User-Defined Exception'"},
-      {"begin raise no_data_found; exception when others then :c := sqlcode; end;", {},
-       "C=100"},
+      {"begin raise no_data_found; exception when others then :c := sqlcode; end;", {}, "C=100"},
       {"begin :c := sqlcode; end;", {}, "C=0"},
-      {"begin\n  raise_application_error(-20001, 'boom ' || 42);\nend;", {},
+      {"begin\n  raise_application_error(-20001, 'boom ' || 42);\nend;",
+       {},
        "ORA-20001: boom 42\nORA-06512: at line 2"},
-      {"begin raise_application_error(-100, 'x'); end;", {},
+      {"begin raise_application_error(-100, 'x'); end;",
+       {},
        "ORA-21000: error number argument to raise_application_error of -100 is out of range\n"
+       "ORA-06512: at line 1"},
+      {"begin raise_application_error(2.5, 'x'); end;",
+       {},
+       "ORA-21000: error number argument to raise_application_error of 2.5 is out of range\n"
        "ORA-06512: at line 1"},
       {"begin\n  begin\n    raise zero_divide;\n  exception when zero_divide then\n"
        "    :r := 'inner';\n    raise;\n  end;\nexception when others then :s := sqlcode;\nend;",
@@ -190,16 +235,20 @@ TEST_F(PlSqlBlockTest, ExceptionsAndHandlers) {
 
 TEST_F(PlSqlBlockTest, CompileErrorsInOracleForm) {
   RunCases({
-      {"begin x := 1; end;", {},
+      {"begin x := 1; end;",
+       {},
        "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'X' must be declared\n"
        "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
-      {"begin\n  :r := y + 1;\nend;", {},
+      {"begin\n  :r := y + 1;\nend;",
+       {},
        "ORA-06550: line 2, column 9:\nPLS-00201: identifier 'Y' must be declared\n"
        "ORA-06550: line 2, column 3:\nPL/SQL: Statement ignored"},
-      {"begin no_such_proc(1); end;", {},
+      {"begin no_such_proc(1); end;",
+       {},
        "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'NO_SUCH_PROC' must be declared\n"
        "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
-      {"declare c constant number := 1; begin c := 2; end;", {},
+      {"declare c constant number := 1; begin c := 2; end;",
+       {},
        "ORA-06550: line 1, column 39:\nPLS-00363: expression 'C' cannot be used as an "
        "assignment target"},
   });
@@ -213,6 +262,12 @@ TEST_F(PlSqlBlockTest, CompileErrorsInOracleForm) {
   EXPECT_EQ(e.ParseOffset(), 29);
   EXPECT_EQ(Error("begin null; end").Text().substr(0, 80),
             "ORA-06550: line 1, column 16:\nPLS-00103: Encountered the symbol \"end-of-file\" wh");
+  EXPECT_EQ(Error("begin exit; end;").Text(),
+            "ORA-06550: line 1, column 7:\nPLS-00376: illegal EXIT/CONTINUE statement; it must "
+            "appear inside a loop");
+  EXPECT_EQ(Error("begin <<b>> loop exit a; end loop; end;").Text(),
+            "ORA-06550: line 1, column 18:\nPLS-00373: EXIT label 'A' must label a LOOP "
+            "statement");
   EXPECT_EQ(Error("declare n number; begin select 1 from dual; end;").Text(),
             "ORA-06550: line 1, column 25:\nPLS-00428: an INTO clause is expected in this SELECT "
             "statement");

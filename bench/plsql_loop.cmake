@@ -1,0 +1,1 @@
+add_bench(plsql_loop DEPS ociembedded_engine)
