@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "embedded/oci/api_support.h"
+#include "embedded/oci/attribute_value.h"
 #include "embedded/oci/bind_attributes.h"
 #include "embedded/oci/rowid_descriptor.h"
 #include "embedded/oci/server_handle.h"
@@ -16,24 +17,9 @@ namespace {
 
 [[noreturn]] void IllegalAttribute() { throw OraError(24315, "illegal attribute type"); }
 
-template <typename T>
-void Put(void* value, ub4* size, T v) {
-  if (value == nullptr) throw OraError(1009, "missing mandatory parameter");
-  std::memcpy(value, &v, sizeof v);
-  if (size != nullptr) *size = sizeof v;
-}
-
 void PutText(void* value, ub4* size, const std::string& s) {
-  Put<const OraText*>(value, nullptr, reinterpret_cast<const OraText*>(s.c_str()));
+  PutAttribute<const OraText*>(value, nullptr, reinterpret_cast<const OraText*>(s.c_str()));
   if (size != nullptr) *size = static_cast<ub4>(s.size());
-}
-
-template <typename T>
-T Take(const void* value) {
-  if (value == nullptr) throw OraError(1009, "missing mandatory parameter");
-  T v;
-  std::memcpy(&v, value, sizeof v);
-  return v;
 }
 
 std::string TakeText(const void* value, ub4 size) {
@@ -43,24 +29,24 @@ std::string TakeText(const void* value, ub4 size) {
 void GetStatement(StmtHandle& s, void* value, ub4* size, ub4 attr) {
   switch (attr) {
     case OCI_ATTR_ROW_COUNT:
-      return Put<ub4>(value, size, s.RowCount());
+      return PutAttribute<ub4>(value, size, s.RowCount());
     case OCI_ATTR_ROWS_FETCHED:
-      return Put<ub4>(value, size, s.RowsFetched());
+      return PutAttribute<ub4>(value, size, s.RowsFetched());
     case OCI_ATTR_CURRENT_POSITION:
-      return Put<ub4>(value, size, s.RowCount());
+      return PutAttribute<ub4>(value, size, s.RowCount());
     case OCI_ATTR_SQLFNCODE:
-      return Put<ub2>(value, size, s.FunctionCode());
+      return PutAttribute<ub2>(value, size, s.FunctionCode());
     case OCI_ATTR_STMT_TYPE:
-      return Put<ub2>(value, size, s.StatementType());
+      return PutAttribute<ub2>(value, size, s.StatementType());
     case OCI_ATTR_PARAM_COUNT:
-      return Put<ub4>(value, size, static_cast<ub4>(s.Columns().size()));
+      return PutAttribute<ub4>(value, size, static_cast<ub4>(s.Columns().size()));
     case OCI_ATTR_PARSE_ERROR_OFFSET:
-      return Put<ub2>(value, size, static_cast<ub2>(s.ParseErrorOffset()));
+      return PutAttribute<ub2>(value, size, static_cast<ub2>(s.ParseErrorOffset()));
     case OCI_ATTR_STATEMENT:
       return PutText(value, size, s.Sql());
     case OCI_ATTR_PREFETCH_ROWS:
     case OCI_ATTR_PREFETCH_MEMORY:
-      return Put<ub4>(value, size, 0);
+      return PutAttribute<ub4>(value, size, 0);
     case OCI_ATTR_ROWID: {
       // `value` is the client's allocated ROWID descriptor itself.
       auto* rowid = Lookup<RowidDescriptor>(value);
@@ -79,31 +65,31 @@ void GetParam(const ParamDescriptor& p, void* value, ub4* size, ub4 attr) {
   const ColumnInfo& c = p.Column();
   switch (attr) {
     case OCI_ATTR_DATA_SIZE:
-      return Put<ub2>(value, size, c.data_size);
+      return PutAttribute<ub2>(value, size, c.data_size);
     case OCI_ATTR_DATA_TYPE:
-      return Put<ub2>(value, size, c.data_type);
+      return PutAttribute<ub2>(value, size, c.data_type);
     case OCI_ATTR_DISP_SIZE:
-      return Put<ub2>(value, size, c.data_size);
+      return PutAttribute<ub2>(value, size, c.data_size);
     case OCI_ATTR_NAME:
       return PutText(value, size, c.name);
     case OCI_ATTR_PRECISION:
-      return Put<sb2>(value, size, c.precision);
+      return PutAttribute<sb2>(value, size, c.precision);
     case OCI_ATTR_SCALE:
-      return Put<sb1>(value, size, c.scale);
+      return PutAttribute<sb1>(value, size, c.scale);
     case OCI_ATTR_IS_NULL:
-      return Put<ub1>(value, size, c.nullable ? 1 : 0);
+      return PutAttribute<ub1>(value, size, c.nullable ? 1 : 0);
     case OCI_ATTR_TYPE_NAME:
       return PutText(value, size, c.type_name);
     case OCI_ATTR_SCHEMA_NAME:
       return PutText(value, size, c.schema_name);
     case OCI_ATTR_CHARSET_ID:
-      return Put<ub2>(value, size, c.charset_form == SQLCS_NCHAR ? 2000 : 873);
+      return PutAttribute<ub2>(value, size, c.charset_form == SQLCS_NCHAR ? 2000 : 873);
     case OCI_ATTR_CHARSET_FORM:
-      return Put<ub1>(value, size, c.charset_form);
+      return PutAttribute<ub1>(value, size, c.charset_form);
     case OCI_ATTR_CHAR_USED:
-      return Put<ub1>(value, size, c.char_used ? 1 : 0);
+      return PutAttribute<ub1>(value, size, c.char_used ? 1 : 0);
     case OCI_ATTR_CHAR_SIZE:
-      return Put<ub2>(value, size, c.char_size);
+      return PutAttribute<ub2>(value, size, c.char_size);
     default:
       IllegalAttribute();
   }
@@ -117,16 +103,18 @@ void Get(Handle& h, void* value, ub4* size, ub4 attr, ErrorStack*) {
       return GetParam(static_cast<ParamDescriptor&>(h), value, size, attr);
     case OCI_HTYPE_SVCCTX: {
       auto& svc = static_cast<SvcCtxHandle&>(h);
-      if (attr == OCI_ATTR_SERVER) return Put<const void*>(value, size, svc.server);
-      if (attr == OCI_ATTR_SESSION) return Put<const void*>(value, size, svc.session);
-      if (attr == OCI_ATTR_STMTCACHESIZE) return Put<ub4>(value, size, svc.stmt_cache_size);
+      if (attr == OCI_ATTR_SERVER) return PutAttribute<const void*>(value, size, svc.server);
+      if (attr == OCI_ATTR_SESSION) return PutAttribute<const void*>(value, size, svc.session);
+      if (attr == OCI_ATTR_STMTCACHESIZE)
+        return PutAttribute<ub4>(value, size, svc.stmt_cache_size);
       break;
     }
     case OCI_HTYPE_SERVER:
       if (attr == OCI_ATTR_SERVER_STATUS)
-        return Put<ub4>(value, size,
-                        static_cast<ServerHandle&>(h).Attached() ? OCI_SERVER_NORMAL
-                                                                 : OCI_SERVER_NOT_CONNECTED);
+        return PutAttribute<ub4>(value, size,
+                                 static_cast<ServerHandle&>(h).Attached()
+                                     ? OCI_SERVER_NORMAL
+                                     : OCI_SERVER_NOT_CONNECTED);
       break;
     case OCI_HTYPE_SESSION:
       if (attr == OCI_ATTR_USERNAME)
@@ -134,15 +122,15 @@ void Get(Handle& h, void* value, ub4* size, ub4 attr, ErrorStack*) {
       break;
     case OCI_HTYPE_ERROR:
       if (attr == OCI_ATTR_PARSE_ERROR_OFFSET)
-        return Put<ub2>(value, size,
-                        static_cast<ub2>(static_cast<ErrorHandle&>(h).Errors().ParseOffset()));
+        return PutAttribute<ub2>(
+            value, size, static_cast<ub2>(static_cast<ErrorHandle&>(h).Errors().ParseOffset()));
       break;
     case OCI_HTYPE_BIND:
       if (GetBindAttribute(static_cast<BindHandle&>(h), attr, value, size)) return;
       break;
     case OCI_HTYPE_DEFINE:
       if (attr == OCI_ATTR_CHARSET_FORM)
-        return Put<ub1>(value, size, static_cast<DefineHandle&>(h).charset_form);
+        return PutAttribute<ub1>(value, size, static_cast<DefineHandle&>(h).charset_form);
       break;
     default:
       break;
@@ -150,7 +138,7 @@ void Get(Handle& h, void* value, ub4* size, ub4 attr, ErrorStack*) {
   if (attr == OCI_ATTR_ENV) {
     Handle* root = &h;
     while (root->Parent() != nullptr) root = root->Parent();
-    return Put<const void*>(value, size, root->ClientAddress());
+    return PutAttribute<const void*>(value, size, root->ClientAddress());
   }
   IllegalAttribute();
 }
@@ -171,7 +159,7 @@ void Set(Handle& h, void* value, ub4 size, ub4 attr) {
         return;
       }
       if (attr == OCI_ATTR_STMTCACHESIZE) {
-        svc.stmt_cache_size = Take<ub4>(value);
+        svc.stmt_cache_size = TakeAttribute<ub4>(value);
         return;
       }
       if (attr == OCI_ATTR_TRANS) return;
@@ -198,7 +186,7 @@ void Set(Handle& h, void* value, ub4 size, ub4 attr) {
       break;
     case OCI_HTYPE_DEFINE:
       if (attr == OCI_ATTR_CHARSET_FORM) {
-        static_cast<DefineHandle&>(h).charset_form = Take<ub1>(value);
+        static_cast<DefineHandle&>(h).charset_form = TakeAttribute<ub1>(value);
         return;
       }
       if (attr == OCI_ATTR_CHARSET_ID) return;

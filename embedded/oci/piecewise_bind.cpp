@@ -38,27 +38,10 @@ Value FromCallback(BindHandle& b, ub4 iteration, const ConversionContext& ctx) {
 
 void DeliverRow(BindHandle& b, ub4 iteration, ub4 index, const Value& v,
                 const ConversionContext& ctx) {
-  std::string bytes = PieceBytes(v, b.dty, ctx);
-  size_t done = 0;
-  ub1 piece = OCI_FIRST_PIECE;
-  do {
-    void* buf = nullptr;
-    ub4* alen = nullptr;
-    void* ind = nullptr;
-    ub2* rcode = nullptr;
-    sb4 rc = b.out_callback(b.out_context, reinterpret_cast<OCIBind*>(&b), iteration, index, &buf,
-                            &alen, &piece, &ind, &rcode);
-    if (rc != OCI_CONTINUE) throw OraError(24343, "user defined callback error");
-    size_t room = alen != nullptr ? *alen : 0;
-    size_t n = buf != nullptr ? std::min(room, bytes.size() - done) : 0;
-    if (n > 0) std::memcpy(buf, bytes.data() + done, n);
-    done += n;
-    if (alen != nullptr) *alen = static_cast<ub4>(n);
-    if (ind != nullptr) *static_cast<sb2*>(ind) = v.IsNull() ? -1 : 0;
-    if (rcode != nullptr) *rcode = 0;
-    piece = OCI_NEXT_PIECE;
-    if (n == 0) break;  // no room offered: stop rather than ask forever
-  } while (done < bytes.size());
+  DeliverPieces(v, b.dty, ctx, [&](ub1* piece, void** buf, ub4** alen, void** ind, ub2** rcode) {
+    return b.out_callback(b.out_context, reinterpret_cast<OCIBind*>(&b), iteration, index, buf,
+                          alen, piece, ind, rcode);
+  });
 }
 
 }  // namespace

@@ -53,4 +53,28 @@ bool PolledFetch::Deliver() {
   return done;
 }
 
+void DeliverPieces(const Value& v, ub2 dty, const ConversionContext& ctx,
+                   const PieceCallback& ask) {
+  std::string bytes = PieceBytes(v, dty, ctx);
+  size_t done = 0;
+  ub1 piece = OCI_FIRST_PIECE;
+  do {
+    void* buf = nullptr;
+    ub4* alen = nullptr;
+    void* ind = nullptr;
+    ub2* rcode = nullptr;
+    if (ask(&piece, &buf, &alen, &ind, &rcode) != OCI_CONTINUE)
+      throw OraError(24343, "user defined callback error");
+    size_t room = alen != nullptr ? *alen : 0;
+    size_t n = buf != nullptr ? std::min(room, bytes.size() - done) : 0;
+    if (n > 0) std::memcpy(buf, bytes.data() + done, n);
+    done += n;
+    if (alen != nullptr) *alen = static_cast<ub4>(n);
+    if (ind != nullptr) *static_cast<sb2*>(ind) = v.IsNull() ? -1 : 0;
+    if (rcode != nullptr) *rcode = 0;
+    piece = OCI_NEXT_PIECE;
+    if (n == 0) break;  // no room offered: stop rather than ask forever
+  } while (done < bytes.size());
+}
+
 }  // namespace ociembedded::oci

@@ -4,6 +4,7 @@
 // under the statement's calls.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "embedded/engine/value.h"
@@ -35,5 +36,13 @@ class PolledFetch {
 
 // The bytes a LONG define of `dty` receives for `v`: binary types get raw bytes, others text.
 std::string PieceBytes(const Value& v, ub2 dty, const ConversionContext& ctx);
+
+// One call of a client's piece callback (define or out-bind): it is told the piece and fills in
+// where the next bytes go; returns the callback's status.
+using PieceCallback =
+    std::function<sb4(ub1* piece, void** buf, ub4** alen, void** ind, ub2** rcode)>;
+// Hands `v` to `ask` piece by piece until all its bytes are delivered (ORA-24343 when the callback
+// does not answer OCI_CONTINUE); a callback that offers no room ends the delivery.
+void DeliverPieces(const Value& v, ub2 dty, const ConversionContext& ctx, const PieceCallback& ask);
 
 }  // namespace ociembedded::oci

@@ -406,27 +406,10 @@ bool StmtHandle::WriteRow(const Row& row, ub4 r, const ConversionContext& ctx, u
 }
 
 void StmtHandle::WritePieces(DefineHandle& d, const Value& v, ub4 r, const ConversionContext& ctx) {
-  std::string bytes = PieceBytes(v, d.dty, ctx);
-  size_t done = 0;
-  ub1 piece = OCI_FIRST_PIECE;
-  do {
-    void* buf = nullptr;
-    ub4* alen = nullptr;
-    void* ind = nullptr;
-    ub2* rcode = nullptr;
-    sb4 rc = d.callback(d.callback_context, reinterpret_cast<OCIDefine*>(&d), r, &buf, &alen,
-                        &piece, &ind, &rcode);
-    if (rc != OCI_CONTINUE) throw OraError(24343, "user defined callback error");
-    size_t room = alen ? *alen : 0;
-    size_t n = buf != nullptr ? std::min(room, bytes.size() - done) : 0;
-    if (n > 0) std::memcpy(buf, bytes.data() + done, n);
-    done += n;
-    if (alen) *alen = static_cast<ub4>(n);
-    if (ind) *static_cast<sb2*>(ind) = v.IsNull() ? -1 : 0;
-    if (rcode) *rcode = 0;
-    piece = OCI_NEXT_PIECE;
-    if (room == 0) break;
-  } while (done < bytes.size());
+  DeliverPieces(v, d.dty, ctx, [&](ub1* piece, void** buf, ub4** alen, void** ind, ub2** rcode) {
+    return d.callback(d.callback_context, reinterpret_cast<OCIDefine*>(&d), r, buf, alen, piece,
+                      ind, rcode);
+  });
 }
 
 sword StmtHandle::Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors) {
