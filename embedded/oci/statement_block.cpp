@@ -147,15 +147,20 @@ sword StmtHandle::ExecuteBlock(const std::vector<BindHandle*>& binds, ub4 iters,
   for (ub4 i = 0; i < iters; ++i) {
     ub4 element = rowoff + i;
     outputs.clear();
-    engine_->Execute(GatherInputs(binds, element, ctx), &outputs);
+    std::vector<Value> inputs = GatherInputs(binds, element, ctx);
+    engine_->Execute(inputs, &outputs);
     row_count_ += engine_->RowCount();
+    // Locators the client bound or receives stay; the others meeting text binds are released.
+    std::set<int64_t> keep = LocatorOutputIds(binds, outputs);
+    for (const Value& v : inputs)
+      if (v.kind() == Value::Kind::Lob) keep.insert(v.AsInteger());
     for (size_t k = 0; k < binds.size() && k < outputs.size(); ++k) {
       const BindHandle& b = *binds[k];
       if (b.dty == SQLT_RSET || IsLobLocatorType(b.dty)) continue;
       int line = LineOf(sql_, wanted[k].offset);
       ub4 limit = IsTableBind(b) ? b.max_elements : 1;
       for (size_t j = 0; j < outputs[k].size() && j < limit; ++j) {
-        outputs[k][j] = LobContents(*connection_, outputs[k][j]);  // a LOB into a text buffer
+        outputs[k][j] = TakeLobContents(*connection_, outputs[k][j], keep);  // into a text buffer
         CheckFits(b, element + static_cast<ub4>(j), outputs[k][j], ctx, line);
       }
     }
