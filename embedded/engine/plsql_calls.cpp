@@ -272,12 +272,15 @@ void RunBlock(SessionImpl& session, std::shared_ptr<const Unit> unit,
 }
 
 Value CallStored(SessionImpl& session, const StoredUnit& unit, std::vector<Value>& args) {
+  // SQL gets a LOB result's contents; the call's locators go with it unless a block is running.
+  static const std::map<std::string, HostBind> kNoBinds;
+  BlockLobScope lobs(session, kNoBinds);
   Interpreter in(session);
   std::vector<bool> given(unit.unit->params.size(), false);
   if (args.size() > given.size()) throw WrongArguments(unit.name);
   for (size_t i = 0; i < args.size(); ++i) given[i] = true;
   args.resize(given.size());
-  return in.Invoke(unit, args, given);
+  return LobContentsOf(session, in.Invoke(unit, args, given));
 }
 
 }  // namespace ociembedded::plsql

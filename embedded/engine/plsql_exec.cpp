@@ -276,18 +276,16 @@ void Interpreter::SelectInto(Frame& f, const Stmt& s) {
 void Interpreter::LocateTargets(Frame& f, const std::vector<Range>& targets, Statement& st,
                                 Row& row) {
   if (targets.size() != row.size()) return;
-  Row located = row;
-  LocateRow(s_, st, located);
+  std::vector<bool> wanted(row.size(), false);
   for (size_t i = 0; i < row.size(); ++i) {
-    if (located[i].kind() != Value::Kind::Lob || row[i].kind() == Value::Kind::Lob) continue;
     const auto& tok = f.code->unit->tokens[static_cast<size_t>(targets[i].first)];
     bool single = targets[i].last == targets[i].first + 1;
     Var* v = single && tok.kind == sql::TokenKind::Ident ? FindVar(f, tok.text) : nullptr;
-    bool wants = (single && tok.kind == sql::TokenKind::Bind) ||
-                 (v && v->kind == Var::Kind::Scalar &&
-                  (v->type.base == VarType::Base::Lob || v->type.base == VarType::Base::Any));
-    if (wants) row[i] = located[i];
+    wanted[i] = (single && tok.kind == sql::TokenKind::Bind) ||
+                (v && v->kind == Var::Kind::Scalar &&
+                 (v->type.base == VarType::Base::Lob || v->type.base == VarType::Base::Any));
   }
+  LocateRow(s_, st, row, wanted);
 }
 
 void Interpreter::CheckWritable(bool transaction) {

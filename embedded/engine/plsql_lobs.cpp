@@ -22,10 +22,10 @@ void TrackLob(SessionImpl& session, const Value& v) {
   if (v.kind() == Value::Kind::Lob) session.PackageState<MadeLobs>().ids.push_back(v.AsInteger());
 }
 
-void LocateRow(SessionImpl& session, Statement& st, Row& row) {
+void LocateRow(SessionImpl& session, Statement& st, Row& row, const std::vector<bool>& wanted) {
   const auto& columns = st.Columns();
-  for (size_t i = 0; i < row.size() && i < columns.size(); ++i) {
-    if (!IsLobColumn(columns[i]) || row[i].kind() == Value::Kind::Lob) continue;
+  for (size_t i = 0; i < row.size() && i < columns.size() && i < wanted.size(); ++i) {
+    if (!wanted[i] || !IsLobColumn(columns[i]) || row[i].kind() == Value::Kind::Lob) continue;
     row[i] = st.LobLocator(i, row[i]);
     TrackLob(session, row[i]);
   }

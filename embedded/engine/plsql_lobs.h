@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "embedded/engine/plsql_runtime.h"
 #include "embedded/engine/statement.h"
@@ -21,8 +22,9 @@ namespace ociembedded::plsql {
 // Records a locator made for PL/SQL (anything but Value::Lob is ignored).
 void TrackLob(SessionImpl& session, const Value& v);
 
-// Replaces the values of LOB columns of the row just fetched from `st` by locators (tracked).
-void LocateRow(SessionImpl& session, Statement& st, Row& row);
+// Replaces the values of the LOB columns of the row just fetched from `st` for which `wanted`
+// is true by locators of the row (tracked).
+void LocateRow(SessionImpl& session, Statement& st, Row& row, const std::vector<bool>& wanted);
 
 // A LOB value as text (CLOB) or bytes (BLOB); other values unchanged.
 Value LobContentsOf(SessionImpl& session, const Value& v);

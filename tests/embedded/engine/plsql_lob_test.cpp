@@ -16,6 +16,8 @@ class PlSqlLobTest : public PlSqlTest {
     Exec("insert into doc values (2, null, null)");
     Exec("insert into doc values (3, empty_clob(), empty_blob())");
     Exec("create procedure tag(p in out clob) is begin dbms_lob.writeappend(p, 1, '#'); end;");
+    Exec("create function body(k number) return clob is v clob; begin "
+         "select c into v from doc where id = k; return v; end;");
     Exec("commit");
   }
   std::string Stored(int id) {
@@ -150,6 +152,14 @@ TEST_F(PlSqlLobTest, BindReceivesLocatorAndBlockLeavesNoOtherLocator) {
   Exec("commit");
   EXPECT_EQ(Stored(1), "'hello?'");
   EXPECT_EQ(lobs.Count(), before);
+}
+
+TEST_F(PlSqlLobTest, StoredFunctionReturningALocatorToSql) {
+  ociembedded::LobStore& lobs = session_->Lobs();
+  size_t before = lobs.Count();
+  EXPECT_EQ(Text("select body(1) || '|' || dbms_lob.getlength(body(1)) from dual"), "hello|5");
+  EXPECT_EQ(lobs.Count(), before);
+  EXPECT_EQ(Run("begin :r := dbms_lob.getlength(body(1)); end;"), "R=5");
 }
 
 TEST_F(PlSqlLobTest, LocatorBoundIntoBlockIsUsedAndKept) {
