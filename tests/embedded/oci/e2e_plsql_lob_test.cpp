@@ -126,6 +126,37 @@ TEST_F(PlSqlLobs, TemporaryLobBoundAsBlockInput) {
   Oci().OCIDescriptorFree(tmp, OCI_DTYPE_LOB);
 }
 
+// A temporary freed by the client, or by the block, names no LOB any more.
+TEST_F(PlSqlLobs, FreedTemporaryIsAnInvalidLocator) {
+  struct Case {
+    bool client_frees;
+    const char* block;
+  };
+  const Case cases[] = {
+      {true, "begin dbms_lob.writeappend(:loc, 1, 'x'); end;"},
+      {false, "begin dbms_lob.freetemporary(:loc); end;"},
+      {false, "begin dbms_lob.freetemporary(:loc); dbms_lob.writeappend(:loc, 1, 'x'); end;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    OCILobLocator* tmp = NewLocator(*s);
+    ASSERT_EQ(Oci().OCILobCreateTemporary(s->svc, s->err, tmp, 0, SQLCS_IMPLICIT, OCI_TEMP_CLOB, 0,
+                                          OCI_DURATION_SESSION),
+              OCI_SUCCESS);
+    WritePieces(*s, tmp, "abc");
+    if (c.client_frees) {
+      ASSERT_EQ(Oci().OCILobFreeTemporary(s->svc, s->err, tmp), OCI_SUCCESS);
+    }
+    sword rc = RunWithLocator(c.block, &tmp);
+    if (rc == OCI_SUCCESS) {
+      ub4 length = 0;
+      EXPECT_EQ(Oci().OCILobGetLength(s->svc, s->err, tmp, &length), OCI_ERROR);
+    }
+    EXPECT_EQ(s->ErrorCode(), 22275) << s->ErrorText();
+    Oci().OCIDescriptorFree(tmp, OCI_DTYPE_LOB);
+  }
+}
+
 TEST_F(PlSqlLobs, LobIntoTextBind) {
   struct Case {
     const char* sql;
