@@ -45,6 +45,8 @@ class LobStore {
   // Forgets the locator; a temporary LOB goes with it.
   void Release(int64_t id) noexcept;
   bool Known(int64_t id) const { return locators_.count(id) != 0; }
+  // How many locators the session holds (to check that callers release theirs).
+  size_t Count() const { return locators_.size(); }
   LobKind Kind(int64_t id) const;
   bool IsTemporary(int64_t id) const;
   // Both name the same LOB (same row and column, same temporary, same file).

@@ -5,6 +5,7 @@
 
 #include "embedded/engine/plsql_builtins.h"
 #include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/plsql_lobs.h"
 #include "embedded/engine/plsql_value_text.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/sql/plsql_parser.h"
@@ -33,6 +34,12 @@ std::shared_ptr<UnitCode> CodeFor(SessionImpl& s, const std::shared_ptr<const Un
   code->catalog_version = version;
   codes[unit.get()] = code;
   return code;
+}
+
+// Only DBMS_LOB works on locators; other packages (DBMS_OUTPUT…) get a LOB's contents.
+void ReadLobArguments(SessionImpl& s, const std::string& name, std::vector<BuiltinArg>& args) {
+  if (name.rfind("DBMS_LOB.", 0) == 0) return;
+  for (BuiltinArg& a : args) a.value = LobContentsOf(s, a.value);
 }
 
 struct DepthGuard {
@@ -169,8 +176,15 @@ void Interpreter::CallUnlocated(Frame& f, const Stmt& s) {
         args[i].table = &v->table;
       } else if (p.mode != ParamMode::Out) {
         args[i].value = Eval(f, actual[i]->value);
+        // A CLOB/BLOB variable holding text or bytes (`v := 'abc'`) is a temporary LOB to the
+        // DBMS_LOB subprograms that change it.
+        Value::Kind k = args[i].value.kind();
+        if (v && v->type.base == VarType::Base::Lob && p.mode == ParamMode::InOut &&
+            (k == Value::Kind::Text || k == Value::Kind::Raw) && name.rfind("DBMS_LOB.", 0) == 0)
+          args[i].value = TemporaryFor(s_, args[i].value, v->type.name == "BLOB");
       }
     }
+    ReadLobArguments(s_, name, args);
     b->fn(s_, args);
     for (size_t i = 0; i < args.size(); ++i)
       if (b->params[i].mode != ParamMode::In && actual[i] && !args[i].table)
@@ -223,6 +237,7 @@ bool Interpreter::TryCallFunction(Frame& f, Compiled& c, const sql::Expr& e, Val
       else
         throw WrongArguments(name);
     }
+    ReadLobArguments(s_, name, args);
     *out = b->fn(s_, args);
     return true;
   }
@@ -247,6 +262,7 @@ void RunBlock(SessionImpl& session, std::shared_ptr<const Unit> unit,
   DepthGuard depth(session);
   std::shared_ptr<UnitCode> code = CodeFor(session, unit);
   if (depth.state.depth == 1) session.TakeBreak();  // a break before the call is stale
+  BlockLobScope lobs(session, binds);
   Interpreter in(session);
   Frame f;
   f.session = &session;
@@ -256,12 +272,15 @@ void RunBlock(SessionImpl& session, std::shared_ptr<const Unit> unit,
 }
 
 Value CallStored(SessionImpl& session, const StoredUnit& unit, std::vector<Value>& args) {
+  // SQL gets a LOB result's contents; the call's locators go with it unless a block is running.
+  static const std::map<std::string, HostBind> kNoBinds;
+  BlockLobScope lobs(session, kNoBinds);
   Interpreter in(session);
   std::vector<bool> given(unit.unit->params.size(), false);
   if (args.size() > given.size()) throw WrongArguments(unit.name);
   for (size_t i = 0; i < args.size(); ++i) given[i] = true;
   args.resize(given.size());
-  return in.Invoke(unit, args, given);
+  return LobContentsOf(session, in.Invoke(unit, args, given));
 }
 
 }  // namespace ociembedded::plsql

@@ -5,6 +5,7 @@
 
 #include "embedded/engine/datetime.h"
 #include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/plsql_lobs.h"
 #include "embedded/engine/plsql_value_text.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/sql/plsql_parser.h"
@@ -65,6 +66,7 @@ VarType FromColumn(const SqlType& c) {
     t.length = c.length;
   } else if (c.kind == TypeKind::Clob || c.kind == TypeKind::NClob || c.kind == TypeKind::Blob) {
     t.base = B::Lob;
+    t.name = c.kind == TypeKind::Blob ? "BLOB" : "CLOB";
   } else if (c.IsCharacter()) {
     t.base = B::Text;
     t.length = c.kind == TypeKind::Long ? -1 : c.length;
@@ -199,7 +201,7 @@ Value Interpreter::Coerce(const VarType& t, Value v, bool not_null) {
     }
     case B::Text:
     case B::Char: {
-      std::string s = ValueToText(v, s_.Context());
+      std::string s = ValueToText(LobContentsOf(s_, v), s_.Context());
       if (t.length >= 0 && static_cast<int>(s.size()) > t.length)
         throw ValueError("character string buffer too small");
       if (t.base == B::Char && t.length > 0 && static_cast<int>(s.size()) < t.length)

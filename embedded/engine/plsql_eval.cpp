@@ -5,6 +5,7 @@
 
 #include "embedded/engine/datetime.h"
 #include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/plsql_lobs.h"
 #include "embedded/engine/plsql_value_text.h"
 #include "embedded/engine/session_impl.h"
 
@@ -276,7 +277,8 @@ Value Interpreter::EvalNode(Frame& f, Compiled& c, const sql::Expr& e) {
       Value a = EvalNode(f, c, *e.args[0]);
       Value b = EvalNode(f, c, *e.args[1]);
       if (e.op == "||") {
-        std::string s = ValueToText(a, s_.Context()) + ValueToText(b, s_.Context());
+        std::string s = ValueToText(LobContentsOf(s_, a), s_.Context()) +
+                        ValueToText(LobContentsOf(s_, b), s_.Context());
         if (s.size() > kMaxText)
           throw OraError(6502, "PL/SQL: numeric or value error: character string buffer too small");
         return Value::Text(std::move(s));
@@ -293,6 +295,10 @@ Value Interpreter::EvalNode(Frame& f, Compiled& c, const sql::Expr& e) {
     }
     case E::Func: {
       Value out;
+      // SQL cannot tell an empty LOB from NULL in a value: PL/SQL gets an empty temporary.
+      if (e.parts.size() == 1 && e.args.empty() &&
+          (e.parts[0] == "EMPTY_CLOB" || e.parts[0] == "EMPTY_BLOB"))
+        return TemporaryFor(s_, Value(), e.parts[0] == "EMPTY_BLOB");
       if (TryCallFunction(f, c, e, &out)) return out;
       return Fallback(f, c, e);
     }

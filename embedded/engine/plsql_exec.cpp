@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/plsql_lobs.h"
 #include "embedded/engine/plsql_value_text.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/sql/plsql_parser.h"
@@ -251,6 +252,8 @@ void Interpreter::SelectInto(Frame& f, const Stmt& s) {
   bool one = false, two = false;
   try {
     one = st->Fetch(row);
+    // Locators name the row just fetched, so they are made before the next Fetch.
+    if (one) LocateTargets(f, s.into, *st, row);
     two = one && st->Fetch(extra);
   } catch (...) {
     Release(c, std::move(st));
@@ -266,6 +269,23 @@ void Interpreter::SelectInto(Frame& f, const Stmt& s) {
   f.sql_found = 1;
   if (two) throw OraError(1422, "exact fetch returns more than requested number of rows");
   AssignRow(f, s.into, row, s.offset);
+}
+
+// LOB columns fetched into CLOB/BLOB variables or host binds become locators of the row; other
+// targets (VARCHAR2 variables, records) keep the value.
+void Interpreter::LocateTargets(Frame& f, const std::vector<Range>& targets, Statement& st,
+                                Row& row) {
+  if (targets.size() != row.size()) return;
+  std::vector<bool> wanted(row.size(), false);
+  for (size_t i = 0; i < row.size(); ++i) {
+    const auto& tok = f.code->unit->tokens[static_cast<size_t>(targets[i].first)];
+    bool single = targets[i].last == targets[i].first + 1;
+    Var* v = single && tok.kind == sql::TokenKind::Ident ? FindVar(f, tok.text) : nullptr;
+    wanted[i] = (single && tok.kind == sql::TokenKind::Bind) ||
+                (v && v->kind == Var::Kind::Scalar &&
+                 (v->type.base == VarType::Base::Lob || v->type.base == VarType::Base::Any));
+  }
+  LocateRow(s_, st, row, wanted);
 }
 
 void Interpreter::CheckWritable(bool transaction) {
@@ -289,6 +309,7 @@ void Interpreter::DmlStatement(Frame& f, const Stmt& s) {
     size_t idx = static_cast<size_t>(std::atoi(ph[i].name.c_str() + 2) - 1);
     if (idx >= c.refs.size()) continue;
     const std::vector<Value> rows = i < out.size() ? out[i] : std::vector<Value>();
+    for (const Value& v : rows) TrackLob(s_, v);
     if (rows.size() > 1)
       throw OraError(1422, "exact fetch returns more than requested number of rows");
     AssignRef(f, c, c.refs[idx], rows.empty() ? Value() : rows[0]);
@@ -328,6 +349,7 @@ void Interpreter::Fetch(Frame& f, const Stmt& s) {
   }
   cs.found = 1;
   ++cs.rows;
+  LocateTargets(f, s.into, *cs.open, row);
   AssignRow(f, s.into, row, s.offset);
 }
 

@@ -89,6 +89,7 @@ class Interpreter {
   void Loop(Frame& f, const Stmt& s);
   bool RunBody(Frame& f, const Stmt& s);  // false: EXIT
   void SelectInto(Frame& f, const Stmt& s);
+  void LocateTargets(Frame& f, const std::vector<Range>& targets, Statement& st, Row& row);
   void DmlStatement(Frame& f, const Stmt& s);
   // ORA-14551/14552 inside a function called from SQL.
   void CheckWritable(bool transaction);

@@ -91,4 +91,22 @@ Value LobContents(Connection& connection, const Value& v) {
   return binary ? Value::Raw(std::move(bytes)) : Value::Text(std::move(bytes));
 }
 
+std::set<int64_t> LocatorOutputIds(const std::vector<BindHandle*>& binds,
+                                   const std::vector<std::vector<Value>>& outputs) {
+  std::set<int64_t> ids;
+  for (size_t i = 0; i < binds.size() && i < outputs.size(); ++i) {
+    if (!IsLobLocatorType(binds[i]->dty)) continue;
+    for (const Value& v : outputs[i])
+      if (v.kind() == Value::Kind::Lob) ids.insert(v.AsInteger());
+  }
+  return ids;
+}
+
+Value TakeLobContents(Connection& connection, const Value& v, const std::set<int64_t>& keep) {
+  Value contents = LobContents(connection, v);
+  if (v.kind() == Value::Kind::Lob && keep.count(v.AsInteger()) == 0)
+    connection.EngineSession().Lobs().Release(v.AsInteger());
+  return contents;
+}
+
 }  // namespace ociembedded::oci

@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "embedded/engine/statement.h"
+#include "embedded/oci/bind_handle.h"
 #include "embedded/oci/client_buffers.h"
 #include "embedded/oci/connection.h"
 #include "embedded/oci/define_handle.h"
@@ -32,5 +35,13 @@ void MarkLocatorDefines(Statement& engine, const std::map<ub4, DefineHandle*>& d
 
 // `v` itself, or for a Value::Lob its whole contents as text or bytes.
 Value LobContents(Connection& connection, const Value& v);
+
+// The locator ids among `outputs` of binds that take locators (they stay with the descriptors).
+std::set<int64_t> LocatorOutputIds(const std::vector<BindHandle*>& binds,
+                                   const std::vector<std::vector<Value>>& outputs);
+
+// LobContents for a LOB that meets a non-locator bind: the locator the engine made for it is
+// released unless `keep` names it (a client's descriptor or a locator bind holds it).
+Value TakeLobContents(Connection& connection, const Value& v, const std::set<int64_t>& keep);
 
 }  // namespace ociembedded::oci

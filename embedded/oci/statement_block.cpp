@@ -149,12 +149,21 @@ sword StmtHandle::ExecuteBlock(const std::vector<BindHandle*>& binds, ub4 iters,
   for (ub4 i = 0; i < iters; ++i) {
     ub4 element = rowoff + i;
     outputs.clear();
+    std::vector<Value> inputs = GatherInputs(binds, element, ctx);
     // Inside the engine's call, so that an output the client cannot take undoes the block.
     engine_->SetOutputCheck([&](const std::vector<std::vector<Value>>& out) {
       CheckOutputs(binds, out, element, ctx);
     });
-    engine_->Execute(GatherInputs(binds, element, ctx), &outputs);
+    engine_->Execute(inputs, &outputs);
     row_count_ += engine_->RowCount();
+    // Locators the client bound or receives stay; the others meeting text binds are released.
+    std::set<int64_t> keep = LocatorOutputIds(binds, outputs);
+    for (const Value& v : inputs)
+      if (v.kind() == Value::Kind::Lob) keep.insert(v.AsInteger());
+    for (size_t k = 0; k < binds.size() && k < outputs.size(); ++k) {
+      if (binds[k]->dty == SQLT_RSET || IsLobLocatorType(binds[k]->dty)) continue;
+      for (Value& v : outputs[k]) v = TakeLobContents(*connection_, v, keep);
+    }
     TakeCursors(binds, outputs);
     WriteOutputs(binds, outputs, element, ctx);
   }

@@ -293,6 +293,7 @@ bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
                               const ConversionContext& ctx) {
   const auto& wanted = engine_->Placeholders();
   bool truncated = false;
+  const std::set<int64_t> keep = LocatorOutputIds(binds, outputs);
   for (size_t i = 0; i < binds.size() && i < outputs.size(); ++i) {
     BindHandle& b = *binds[i];
     // Every bind of a block is IN OUT; its cursor binds are handed over by TakeCursors.
@@ -309,7 +310,7 @@ bool StmtHandle::WriteOutputs(const std::vector<BindHandle*>& binds,
       if (IsLobLocatorType(b.dty))
         WriteLobElement(connection_, nullptr, 0, b, target, rows[j]);
       else
-        truncated |= WriteElement(b, target, LobContents(*connection_, rows[j]), ctx);
+        truncated |= WriteElement(b, target, TakeLobContents(*connection_, rows[j], keep), ctx);
       ++written;
     }
     if (rows.empty() && !IsTableBind(b)) WriteElement(b, element, Value::Null(), ctx);
