@@ -138,7 +138,7 @@ void FromDeclared(const plsql::TypeSpec& t, Arg& a) {
                    integer ? 0 : (t.scale == -1000 ? -127 : t.scale), false);
   if (integer) st.precision = 38;
   FromSqlType(st, a);
-  if (st.kind == TypeKind::Unknown || (a.data_type == 2 && !numeric)) {
+  if (st.kind == TypeKind::Unknown) {  // resolved only when called: PLS-00201 then
     a.data_type = 0;
     a.type_name = n;
   }
