@@ -132,5 +132,42 @@ TEST_F(ProcedureDescriptionTest, NamesThatDescribeNothing) {
   }
 }
 
+TEST_F(ProcedureDescriptionTest, ArgumentsViewsListTheSameDescription) {
+  auto rows = [&](const std::string& sql) {
+    std::string out;
+    for (const ociembedded::Row& r : Query(sql)) {
+      for (const Value& v : r)
+        out += v.IsNull()                                 ? "~ "
+               : v.kind() == Value::Kind::Integer         ? std::to_string(v.AsInteger()) + " "
+               : v.kind() == Value::Kind::Real            ? std::to_string(v.AsInteger()) + " "
+                                                          : v.AsBytes() + " ";
+      out += "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(rows("select object_name, argument_name, position, sequence, data_level, data_type, "
+                 "defaulted, in_out, data_length, data_precision, data_scale, radix "
+                 "from user_arguments where object_name in ('OPEN_ACCT', 'BALANCE', 'PING') "
+                 "order by object_name, sequence"),
+            "BALANCE ~ 0 1 0 NUMBER N IN ~ ~ ~ 10 \n"
+            "BALANCE P_ID 1 2 0 PLS_INTEGER N IN ~ ~ ~ 10 \n"
+            "BALANCE P_RATIO 2 3 0 NUMBER N IN ~ 5 2 10 \n"
+            "OPEN_ACCT P_ID 1 1 0 NUMBER N IN ~ 8 0 10 \n"
+            "OPEN_ACCT P_OWNER 2 2 0 VARCHAR2 Y IN ~ ~ ~ ~ \n"
+            "OPEN_ACCT P_WHEN 3 3 0 DATE N OUT ~ ~ ~ ~ \n"
+            "OPEN_ACCT P_NOTE 4 4 0 VARCHAR2 N IN/OUT ~ ~ ~ ~ \n"
+            "OPEN_ACCT P_FLAG 5 5 0 PL/SQL BOOLEAN Y IN ~ ~ ~ ~ \n"
+            "PING ~ 1 1 0 ~ N IN ~ ~ ~ ~ \n");
+  try {
+    Exec("create procedure broken is begin x := ; end;");
+  } catch (const ociembedded::OraError&) {
+  }
+  EXPECT_EQ(Text("select count(*) from all_arguments where object_name = 'BROKEN'"), "0")
+      << "a unit that does not compile lists nothing";
+  EXPECT_EQ(Text("select count(*) from dba_arguments where owner = 'ADMIN' and object_name = "
+                 "'FEED'"),
+            "7");
+}
+
 }  // namespace
 }  // namespace engine_test
