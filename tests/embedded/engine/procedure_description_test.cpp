@@ -137,10 +137,10 @@ TEST_F(ProcedureDescriptionTest, ArgumentsViewsListTheSameDescription) {
     std::string out;
     for (const ociembedded::Row& r : Query(sql)) {
       for (const Value& v : r)
-        out += v.IsNull()                                 ? "~ "
-               : v.kind() == Value::Kind::Integer         ? std::to_string(v.AsInteger()) + " "
-               : v.kind() == Value::Kind::Real            ? std::to_string(v.AsInteger()) + " "
-                                                          : v.AsBytes() + " ";
+        out += (v.IsNull()                         ? "~"
+                : v.kind() == Value::Kind::Integer ? std::to_string(v.AsInteger())
+                                                   : v.AsBytes()) +
+               " ";
       out += "\n";
     }
     return out;
