@@ -61,6 +61,20 @@ const View kViews[] = {
      "SELECT owner, name, type, line + 1, substr(rest, instr(rest, char(10)) + 1), substr(rest, "
      "1, instr(rest, char(10))) FROM src WHERE rest <> '') "
      "SELECT owner, name, type, line, txt FROM src WHERE line > 0"},
+    // Stored units' arguments, unfolded from ora_arguments() (arguments_view.cpp).
+    {"ALL_ARGUMENTS", "OWNER",
+     "OWNER:V128,OBJECT_NAME:V128,PACKAGE_NAME:V128,OBJECT_ID:N,OVERLOAD:V40,ARGUMENT_NAME:V128,"
+     "POSITION:N,SEQUENCE:N,DATA_LEVEL:N,DATA_TYPE:V30,DEFAULTED:V1,IN_OUT:V9,DATA_LENGTH:N,"
+     "DATA_PRECISION:N,DATA_SCALE:N,RADIX:N",
+     "SELECT o.owner, o.name, NULL, o.obj, NULL, json_extract(a.value, '$.name'), "
+     "json_extract(a.value, '$.position'), "
+     "a.key + 1, json_extract(a.value, '$.level'), json_extract(a.value, '$.type'), "
+     "json_extract(a.value, '$.defaulted'), "
+     "json_extract(a.value, '$.in_out'), json_extract(a.value, '$.length'), json_extract(a.value, "
+     "'$.precision'), json_extract(a.value, '$.scale'), "
+     "json_extract(a.value, '$.radix') FROM ora$objects o, json_each(ora_arguments(o.owner, "
+     "o.name)) a "
+     "WHERE o.type IN ('PROCEDURE', 'FUNCTION')"},
     {"ALL_TAB_COLUMNS", "OWNER",
      "OWNER:V128,TABLE_NAME:V128,COLUMN_NAME:V128,DATA_TYPE:V128,DATA_LENGTH:N,DATA_PRECISION:N,"
      "DATA_SCALE:N,NULLABLE:V1,COLUMN_ID:N,DEFAULT_LENGTH:N,DATA_DEFAULT:L,CHAR_LENGTH:N,CHAR_USED:"

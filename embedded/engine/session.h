@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "embedded/engine/ora_error.h"
+#include "embedded/engine/procedure_description.h"
 
 namespace ociembedded {
 
@@ -39,6 +40,9 @@ class Session {
   virtual bool InTransaction() const = 0;
   // The session's LOB locators (Value::Kind::Lob ids) and their contents.
   virtual LobStore& Lobs() = 0;
+  // The arguments of the stored procedure or function `name` ([OWNER.]NAME, quotes keep case).
+  // ORA-04043 for an unknown name, ORA-24372 for a unit that does not compile.
+  virtual ProcedureDescription DescribeProcedure(std::string_view name) = 0;
 };
 
 }  // namespace ociembedded

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "embedded/engine/arguments_view.h"
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
 #include "embedded/engine/lob_functions.h"
@@ -52,6 +53,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
     RegisterSqlFunctions(conn_, &ctx_);
     RegisterLobFunctions(conn_);
     RegisterPlSqlCall(conn_, this);
+    RegisterArgumentsView(conn_, this);
     rowids_ = std::make_unique<RowidAllocator>(conn_);
     CreateDictionaryViews(conn_);
     Database* raw = db_.get();

@@ -59,6 +59,7 @@ class SessionImpl : public Session {
   void Kill() override;
   bool InTransaction() const override;
   LobStore& Lobs() override { return *lobs_; }
+  ProcedureDescription DescribeProcedure(std::string_view name) override;  // procedure_description.cpp
 
   // ---- used by StatementImpl ----
   void CheckAlive();

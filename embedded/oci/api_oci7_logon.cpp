@@ -4,6 +4,7 @@
 
 #include "embedded/oci/api_support.h"
 #include "embedded/oci/oci7_call.h"
+#include "embedded/oci/oci7_procedure_describe.h"
 #include "embedded/oci/service_context_handle.h"
 
 using namespace ociembedded;
@@ -110,16 +111,17 @@ OCIAPI_EXPORT sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsize)
 }
 
 OCIAPI_EXPORT sword odessp(Lda_Def* lda, OraText* objnam, size_t onlen, ub1*, size_t, ub1*, size_t,
-                           ub2*, ub2*, ub2*, OraText**, ub2*, ub2*, ub1*, ub1*, ub4*, sb2*, sb2*,
-                           ub1*, ub4*, ub4* arrsiz) {
+                           ub2* ovrld, ub2* pos, ub2* level, OraText** argnm, ub2* arnlen,
+                           ub2* dtype, ub1* defsup, ub1* mode, ub4* dtsiz, sb2* prec, sb2* scale,
+                           ub1* radix, ub4* spare, ub4* arrsiz) {
   OCIEMBEDDED_COUNT_CALL("odessp");
-  return WithOci7Logon(lda, kOdessp, [&](Oci7Logon&) {
+  return WithOci7Logon(lda, kOdessp, [&](Oci7Logon& logon) {
     if (objnam == nullptr || arrsiz == nullptr)
       return Oci7Outcome::Error(1009, "missing mandatory parameter");
     std::string name = TextArg(objnam, static_cast<long>(onlen));
-    // Stored procedures are not kept by this library: no name describes one.
-    *arrsiz = 0;
-    return Oci7Outcome::Error(4043, "object " + name + " does not exist");
+    Oci7ArgumentArrays out{ovrld, pos,    level, argnm, arnlen, dtype, defsup,
+                           mode,  dtsiz,  prec,  scale, radix,  spare};
+    return DescribeOci7Procedure(logon, name, out, arrsiz);
   });
 }
 

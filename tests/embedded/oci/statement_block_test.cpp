@@ -109,6 +109,9 @@ class ScriptedSession : public Session {
   void Kill() override {}
   bool InTransaction() const override { return false; }
   LobStore& Lobs() override { throw OraError(3001, "unimplemented feature"); }
+  ProcedureDescription DescribeProcedure(std::string_view) override {
+    throw OraError(3001, "unimplemented feature");
+  }
 
  private:
   Script& script_;
