@@ -197,13 +197,14 @@ int TimeZone::OffsetAtUtc(int64_t utc) const {
 int TimeZone::OffsetAtLocal(const OraDate& local) const {
   if (kind_ == Kind::Fixed) return minutes_;
   if (kind_ == Kind::Local) return LocalOffsetMinutes(local);
-  // The offset whose instant maps back to this wall-clock time; in a gap, the earlier one.
+  // The offset whose instant maps back to this wall-clock time. In the gap of a change to a larger
+  // offset none does: the one before the change (the smaller) counts, as the clock had not moved.
   int64_t wall = WallSeconds(local);
   int first = OffsetAtUtc(wall);
   int second = OffsetAtUtc(wall - first * 60);
   if (second == first) return first;
   int third = OffsetAtUtc(wall - second * 60);
-  return third == second ? second : first;
+  return third == second ? second : std::min(first, second);
 }
 
 std::string TimeZone::Name() const {

@@ -73,6 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "2024-10-27 02:30 +02:00"},
         ZoneCase{"Europe/Warsaw", F("timestamp '2024-10-27 01:30:00 UTC' at local"),
                  "2024-10-27 02:30 +01:00"},
+        // In the spring-forward gap the offset before the change counts; the repeated hour is
+        // standard time.
+        ZoneCase{"+00:00",
+                 F("from_tz(timestamp '2024-03-31 02:30:00', 'Europe/Warsaw') at time zone 'UTC'"),
+                 "2024-03-31 01:30 +00:00"},
+        ZoneCase{"+00:00",
+                 F("from_tz(timestamp '2024-03-10 02:30:00', 'America/New_York') at time zone "
+                   "'UTC'"),
+                 "2024-03-10 07:30 +00:00"},
+        ZoneCase{"+00:00",
+                 F("from_tz(timestamp '2024-10-27 02:30:00', 'Europe/Warsaw') at time zone 'UTC'"),
+                 "2024-10-27 01:30 +00:00"},
         ZoneCase{"America/New_York", F("from_tz(timestamp '2024-03-10 12:00:00', sessiontimezone)"),
                  "2024-03-10 12:00 -04:00"},
         // Equal instants written in different zones are equal; a plain value is in the session zone.
