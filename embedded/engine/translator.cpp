@@ -1411,6 +1411,10 @@ std::string Translator::OrderBy(const Select& q, const Scope& sc, const SelectOu
                  return true;
                }())) {
       term = QuoteIdent(e.parts[0]);
+      size_t at = static_cast<size_t>(std::find(out.names.begin(), out.names.end(), e.parts[0]) -
+                                      out.names.begin());
+      if (at < out.types.size() && out.types[at].kind == TypeKind::TimestampTZ)
+        term += " COLLATE " + std::string(kInstantCollation);
     } else {
       if (compound)
         throw OraError(1785, "ORDER BY item must be the number of a SELECT-list expression",

@@ -172,6 +172,8 @@ TEST_F(ZonedTableTest, OrdersAndFiltersByInstant) {
   } cases[] = {
       {"select id from ev order by at, id", "4,1,2,3"},
       {"select id from ev order by at desc, id", "3,1,2,4"},
+      // A zoned expression named by its alias sorts by instant too.
+      {"select id, case when id > 0 then at end moved from ev order by moved, id", "4,1,2,3"},
       {"select id from ev where at between timestamp '2024-01-01 08:00:00 UTC' and "
        "timestamp '2024-01-01 08:15:00 UTC' order by id",
        "1,2"},
