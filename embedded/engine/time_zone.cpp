@@ -235,6 +235,7 @@ DateTime WithZone(const DateTime& v, const TimeZone& zone) {
   DateTime out = v;
   out.has_zone = true;
   out.zone_minutes = zone.OffsetAtLocal(v.date);
+  out.region = zone.Region();
   return out;
 }
 
@@ -250,6 +251,7 @@ DateTime AtZone(const DateTime& v, const TimeZone& zone, const TimeZone& assumed
   out.nanos = v.nanos;
   out.has_zone = true;
   out.zone_minutes = offset;
+  out.region = zone.Region();
   return out;
 }
 

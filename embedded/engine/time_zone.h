@@ -36,6 +36,8 @@ class TimeZone {
   int OffsetAtLocal(const OraDate& local) const;
   // As SESSIONTIMEZONE shows it: the region name, or the offset ("+02:00"; now, for the local zone).
   std::string Name() const;
+  // The region's name; empty for offsets, UTC, GMT and the local zone.
+  std::string Region() const { return kind_ == Kind::Region ? name_ : std::string(); }
 
  private:
   enum class Kind { Local, Fixed, Region };

@@ -12,7 +12,7 @@ namespace {
 // value bound for a zoned descriptor, the wall-clock time of a zoned one for a local descriptor.
 OraTimestamp InSessionZone(const OraTimestamp& ts, TimestampKind kind, const TimeZone& session) {
   if (kind == TimestampKind::Plain || ts.has_zone == (kind == TimestampKind::WithZone)) return ts;
-  DateTime v{ts.date, ts.nanos, ts.has_zone, ts.zone_minutes};
+  DateTime v{ts.date, ts.nanos, ts.has_zone, ts.zone_minutes, {}};
   v = kind == TimestampKind::WithZone ? WithZone(v, session) : AtZone(v, session, session);
   OraTimestamp out;
   out.date = v.date;

@@ -85,6 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"+00:00",
                  F("from_tz(timestamp '2024-10-27 02:30:00', 'Europe/Warsaw') at time zone 'UTC'"),
                  "2024-10-27 01:30 +00:00"},
+        // A value given by a region keeps its name for TZR.
+        ZoneCase{"+00:00",
+                 "select to_char(timestamp '2024-07-01 12:00:00 Europe/Warsaw', 'TZR TZH:TZM') "
+                 "from dual",
+                 "Europe/Warsaw +02:00"},
+        ZoneCase{"+00:00",
+                 "select to_char(timestamp '2024-07-01 12:00:00 +02:00' at time zone "
+                 "'America/New_York', 'HH24:MI TZR') from dual",
+                 "06:00 America/New_York"},
+        ZoneCase{"Europe/Warsaw", "select to_char(current_timestamp, 'TZR') from dual",
+                 "Europe/Warsaw"},
+        ZoneCase{"+03:00", "select to_char(current_timestamp, 'TZR') from dual", "+03:00"},
         ZoneCase{"America/New_York", F("from_tz(timestamp '2024-03-10 12:00:00', sessiontimezone)"),
                  "2024-03-10 12:00 -04:00"},
         // Equal instants written in different zones are equal; a plain value is in the session zone.
@@ -205,6 +217,15 @@ TEST_F(ZonedTableTest, ValuesWithoutZoneTakeTheSessionZone) {
   Exec("alter session set time_zone = '-07:00'");
   EXPECT_EQ(Text(std::string("select to_char(at, ") + kFmt + ") from ev where id = 5"),
             "2024-01-01 12:00 +02:00");
+}
+
+TEST_F(ZonedTableTest, RegionsAreStoredWithTheValue) {
+  Exec("insert into ev values (6, timestamp '2024-01-01 08:00:00 Europe/Warsaw')");
+  EXPECT_EQ(Text("select to_char(at, 'YYYY-MM-DD HH24:MI TZR TZH:TZM') from ev where id = 6"),
+            "2024-01-01 08:00 Europe/Warsaw +01:00");
+  EXPECT_EQ(Ids("select id from ev where at = timestamp '2024-01-01 07:00:00 UTC' order by id"),
+            "6");
+  EXPECT_EQ(Text("select count(distinct at) from ev"), "4");
 }
 
 TEST_F(ZonedTableTest, UniqueKeyRejectsTheSameInstantInAnotherZone) {
