@@ -1,6 +1,8 @@
 #include "embedded/engine/datetime.h"
 
 #include <sys/time.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -180,10 +182,15 @@ bool ParseStored(std::string_view s, DateTime* out) {
     v.nanos = frac;
   }
   if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
-    int zh = 0, zm = 0;
     size_t blank = s.find(' ', p);
-    std::string zone(s.substr(p + 1, blank == std::string_view::npos ? blank : blank - p - 1));
-    if (std::sscanf(zone.c_str(), "%d:%d", &zh, &zm) >= 1) {
+    std::string_view zone = s.substr(p + 1, blank == std::string_view::npos ? blank : blank - p - 1);
+    // "h", "hh", "h:mm" or "hh:mm"; a longer run of digits is no offset.
+    size_t colon = std::min(zone.find(':'), zone.size());
+    int zh = colon >= 1 && colon <= 2 ? FixedDigits(zone, 0, colon) : -1;
+    int zm = colon == zone.size() ? 0
+             : zone.size() == colon + 3 ? FixedDigits(zone, colon + 1, 2)
+                                        : -1;
+    if (zh >= 0 && zm >= 0) {
       v.has_zone = true;
       v.zone_minutes = (s[p] == '-' ? -1 : 1) * (zh * 60 + zm);
       // A region name as WithZone writes it; anything else after the offset is ignored as before.
