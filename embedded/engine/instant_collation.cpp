@@ -17,9 +17,20 @@ int Collate(void* arg, int na, const void* a, int nb, const void* b) {
                          *session);
 }
 
+// Stored text "YYYY-MM-DD HH:MI:SS.fffffffff+hh:mm..." (a year of four digits) is the common case.
+bool Canonical(std::string_view s) {
+  return s.size() >= 35 && s[0] >= '0' && s[0] <= '9' && s[4] == '-' && s[10] == ' ' &&
+         s[19] == '.' && (s[29] == '+' || s[29] == '-');
+}
+
 }  // namespace
 
 int CompareInstants(std::string_view a, std::string_view b, const TimeZone& session) {
+  // The same offset: the wall-clock texts order as the instants do, without parsing.
+  if (Canonical(a) && Canonical(b) && a.substr(29, 6) == b.substr(29, 6)) {
+    int c = a.substr(0, 29).compare(b.substr(0, 29));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
   DateTime x, y;
   bool xa = ParseStored(a, &x), yb = ParseStored(b, &y);
   if (xa && yb) {
