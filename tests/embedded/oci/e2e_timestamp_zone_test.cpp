@@ -128,6 +128,36 @@ TEST_F(SessionZone, ZonelessValuesTakeTheSessionZoneInZonedDescriptors) {
             " +09:30");
 }
 
+TEST_F(SessionZone, ConstructTakesARegionsOffsetAtThatTime) {
+  struct {
+    sb2 year;
+    ub1 month, day, hour;
+    const char* zone;
+    const char* want;  // the result of Clock
+    int error;         // ORA- number expected instead
+  } cases[] = {{2024, 7, 1, 12, "Europe/Warsaw", "12:00 +02:00", 0},
+               {2024, 1, 15, 12, "Europe/Warsaw", "12:00 +01:00", 0},
+               {2024, 1, 15, 12, "America/New_York", "12:00 -05:00", 0},
+               {2024, 1, 15, 12, "Asia/Kolkata", "12:00 +05:30", 0},
+               {2024, 1, 15, 12, "Mars/Base", "", 1882},
+               {2024, 1, 15, 12, "../../etc/passwd", "", 1882}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    OCIDateTime* d = New(OCI_DTYPE_TIMESTAMP_TZ);
+    std::string zone = c.zone;
+    sword rc = Oci().OCIDateTimeConstruct(s->env, s->err, d, c.year, c.month, c.day, c.hour, 0, 0,
+                                          0, reinterpret_cast<OraText*>(zone.data()), zone.size());
+    if (c.error) {
+      EXPECT_EQ(rc, OCI_ERROR);
+      EXPECT_NE(s->ErrorText().find("ORA-0" + std::to_string(c.error)), std::string::npos)
+          << s->ErrorText();
+      continue;
+    }
+    ASSERT_EQ(rc, OCI_SUCCESS) << s->ErrorText();
+    EXPECT_EQ(Clock(d, true), c.want);
+  }
+}
+
 TEST_F(SessionZone, BadZonesAreRefusedWithOracleErrors) {
   struct {
     const char* zone;
