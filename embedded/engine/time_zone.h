@@ -34,7 +34,7 @@ class TimeZone {
   // Minutes east of UTC at an instant, and at a wall-clock time of this zone.
   int OffsetAtUtc(int64_t utc_seconds) const;
   int OffsetAtLocal(const OraDate& local) const;
-  // As SESSIONTIMEZONE shows it: the region name, or the offset ("+02:00"; now, for the local zone).
+  // As SESSIONTIMEZONE shows it: the region name or the offset (the current one when local).
   std::string Name() const;
   // The region's name; empty for offsets, UTC, GMT and the local zone.
   std::string Region() const { return kind_ == Kind::Region ? name_ : std::string(); }

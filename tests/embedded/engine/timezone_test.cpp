@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"+03:00", "select to_char(current_timestamp, 'TZR') from dual", "+03:00"},
         ZoneCase{"America/New_York", F("from_tz(timestamp '2024-03-10 12:00:00', sessiontimezone)"),
                  "2024-03-10 12:00 -04:00"},
-        // Equal instants written in different zones are equal; a plain value is in the session zone.
+        // Equal instants in different zones are equal; a plain value is in the session zone.
         ZoneCase{"+02:00",
                  "select case when timestamp '2024-01-01 09:00:00 +02:00' = "
                  "timestamp '2024-01-01 07:00:00 UTC' then 'eq' else 'ne' end from dual",
@@ -172,7 +172,8 @@ class ZonedTableTest : public EngineTest {
 
   std::string Ids(const std::string& sql) {
     std::string out;
-    for (const Row& r : Query(sql)) out += (out.empty() ? "" : ",") + std::to_string(r[0].AsInteger());
+    for (const Row& r : Query(sql))
+      out += (out.empty() ? "" : ",") + std::to_string(r[0].AsInteger());
     return out;
   }
 };

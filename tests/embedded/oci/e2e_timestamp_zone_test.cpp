@@ -113,19 +113,19 @@ TEST_F(SessionZone, LocalTimeZoneValuesFollowTheSessionZone) {
 
 TEST_F(SessionZone, ZonelessValuesTakeTheSessionZoneInZonedDescriptors) {
   s->Run("alter session set time_zone = '+09:30'");
-  EXPECT_EQ(Clock(Fetch("select timestamp '2024-01-01 10:00:00' from dual",
-                        OCI_DTYPE_TIMESTAMP_TZ, SQLT_TIMESTAMP_TZ),
+  EXPECT_EQ(Clock(Fetch("select timestamp '2024-01-01 10:00:00' from dual", OCI_DTYPE_TIMESTAMP_TZ,
+                        SQLT_TIMESTAMP_TZ),
                   true),
             "10:00 +09:30");
   EXPECT_EQ(Clock(Fetch("select timestamp '2024-01-01 10:00:00 -02:00' from dual",
                         OCI_DTYPE_TIMESTAMP_LTZ, SQLT_TIMESTAMP_LTZ),
                   false),
             "21:30");
-  EXPECT_EQ(Clock(Fetch("select current_timestamp from dual", OCI_DTYPE_TIMESTAMP_TZ,
-                        SQLT_TIMESTAMP_TZ),
-                  true)
-                .substr(5),
-            " +09:30");
+  EXPECT_EQ(
+      Clock(Fetch("select current_timestamp from dual", OCI_DTYPE_TIMESTAMP_TZ, SQLT_TIMESTAMP_TZ),
+            true)
+          .substr(5),
+      " +09:30");
 }
 
 TEST_F(SessionZone, ConstructTakesARegionsOffsetAtThatTime) {
