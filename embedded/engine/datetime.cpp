@@ -1,6 +1,8 @@
 #include "embedded/engine/datetime.h"
 
 #include <sys/time.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -180,11 +182,24 @@ bool ParseStored(std::string_view s, DateTime* out) {
     v.nanos = frac;
   }
   if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
-    int zh = 0, zm = 0;
-    std::string zone(s.substr(p + 1));
-    if (std::sscanf(zone.c_str(), "%d:%d", &zh, &zm) >= 1) {
+    size_t blank = s.find(' ', p);
+    std::string_view zone = s.substr(p + 1, blank == std::string_view::npos ? blank : blank - p - 1);
+    // "h", "hh", "h:mm" or "hh:mm"; a longer run of digits is no offset.
+    size_t colon = std::min(zone.find(':'), zone.size());
+    int zh = colon >= 1 && colon <= 2 ? FixedDigits(zone, 0, colon) : -1;
+    int zm = colon == zone.size() ? 0
+             : zone.size() == colon + 3 ? FixedDigits(zone, colon + 1, 2)
+                                        : -1;
+    if (zh >= 0 && zm >= 0) {
       v.has_zone = true;
       v.zone_minutes = (s[p] == '-' ? -1 : 1) * (zh * 60 + zm);
+      // A region name as WithZone writes it; anything else after the offset is ignored as before.
+      std::string_view name = blank == std::string_view::npos ? "" : s.substr(blank + 1);
+      bool plausible = !name.empty() && name.size() <= 64;
+      for (char ch : name)
+        plausible = plausible && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' ||
+                                  ch == '-' || ch == '+' || ch == '/');
+      if (plausible) v.region = std::string(name);
     }
     p = s.size();
   }
@@ -208,6 +223,7 @@ std::string FormatStored(const DateTime& v, bool fraction, bool zone) {
     std::snprintf(buf, sizeof buf, "%c%02d:%02d", z < 0 ? '-' : '+', std::abs(z) / 60,
                   std::abs(z) % 60);
     r += buf;
+    if (!v.region.empty()) r += " " + v.region;
   }
   return r;
 }
@@ -375,8 +391,9 @@ std::string FormatDate(const DateTime& v, std::string_view fmt) {
       out += buf;
     } else if (E == "TZM") {
       out += Pad(std::abs(v.zone_minutes) % 60, 2, false);
+    } else if (E == "TZR" && !v.region.empty()) {
+      out += v.region;
     } else if (E == "TZR") {
-      // No region names here: the region of a value is its offset.
       char buf[16];
       std::snprintf(buf, sizeof buf, "%c%02d:%02d", v.zone_minutes < 0 ? '-' : '+',
                     std::abs(v.zone_minutes) / 60, std::abs(v.zone_minutes) % 60);

@@ -16,6 +16,7 @@ struct DateTime {
   uint32_t nanos = 0;
   bool has_zone = false;
   int zone_minutes = 0;
+  std::string region;  // the zone's name when it was given by one (TZR shows it); else empty
 };
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
@@ -23,7 +24,8 @@ int64_t DaysFromCivil(int y, int m, int d);
 void CivilFromDays(int64_t z, int* y, int* m, int* d);
 int DaysInMonth(int y, int m);
 
-// Storage text. ParseStored accepts the forms FormatStored writes (and a date alone).
+// Storage text. ParseStored accepts the forms FormatStored writes (and a date alone); a zone given
+// by a region is written as the offset, a blank and the region's name.
 bool ParseStored(std::string_view text, DateTime* out);
 std::string FormatStored(const DateTime& v, bool fraction, bool zone = false);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "embedded/engine/time_zone.h"
 #include "embedded/engine/translator.h"
 
 namespace ociembedded {
@@ -21,6 +22,7 @@ struct SessionContext {
   std::string nls_date_format = "DD-MON-RR";
   std::string nls_timestamp_format = "DD-MON-RR HH.MI.SSXFF AM";
   bool char_db = false;
+  TimeZone time_zone;  // ALTER SESSION SET TIME_ZONE; the process's local zone until set
 
   std::vector<ColumnCheck> checks;
   std::map<std::string, int> check_ids;

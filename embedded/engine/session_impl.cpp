@@ -353,7 +353,9 @@ void SessionImpl::AlterSession(const sql::Stmt& s) {
       std::string v = Upper(value);
       if (v != "READ COMMITTED" && v != "SERIALIZABLE")
         throw OraError(922, "missing or invalid option");
-    } else if (name.rfind("NLS_", 0) == 0 || name == "TIME_ZONE" || name == "CURSOR_SHARING" ||
+    } else if (name == "TIME_ZONE") {
+      ctx_.time_zone = TimeZone::Parse(value);
+    } else if (name.rfind("NLS_", 0) == 0 || name == "CURSOR_SHARING" ||
                name == "EVENTS" || name == "STATISTICS_LEVEL") {
       // Accepted without effect.
     } else {

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "embedded/engine/datetime.h"
 #include "embedded/engine/number_text.h"
 #include "embedded/engine/ora_error.h"
+#include "embedded/engine/instant_collation.h"
+#include "embedded/engine/time_zone.h"
 
 namespace ociembedded {
 namespace {
@@ -326,12 +329,15 @@ void FUser(Call& c) { c.Result(c.s().user); }
 void FUid(Call& c) { sqlite3_result_int64(c.c, c.s().uid); }
 void FMaxCharBytes(Call& c) { sqlite3_result_int(c.c, c.s().char_db ? 4 : 1); }
 void FSysdate(Call& c) { c.Result(StoreDate(Now())); }
+// 1: SYSTIMESTAMP (the process's zone); 2: CURRENT_TIMESTAMP, 0: LOCALTIMESTAMP (the session's).
 void FSystimestamp(Call& c) {
-  bool zone = c.Int(0) != 0;
+  int64_t mode = c.Int(0);
   DateTime d = Now();
   d.nanos = d.nanos / 1000 * 1000;
-  c.Result(FormatStored(d, true, zone));
+  if (mode != 1) d = AtZone(d, c.s().time_zone, c.s().time_zone);
+  c.Result(FormatStored(d, true, mode != 0));
 }
+void FSessionTimeZone(Call& c) { c.Result(c.s().time_zone.Name()); }
 void FRowid(Call& c) {
   if (c.Null(1)) return c.ResultNull();
   c.Result(EncodeRowid(c.Int(0), c.Int(1)));
@@ -439,12 +445,71 @@ void FTimestampUtc(Call& c) {
     throw OraError(932, "inconsistent datatypes: expected TIMESTAMP got NUMBER");
   DateTime d;
   if (!ParseStored(c.Text(0), &d)) d = ParseTimestampText(c.Text(0), c.s().nls_timestamp_format);
-  int offset = d.has_zone ? d.zone_minutes : LocalOffsetMinutes(d.date);
-  uint32_t nanos = d.nanos;
-  d.nanos = 0;
-  DateTime utc = FromSeconds(ToJulianSeconds(d) - offset * 60.0);
-  utc.nanos = nanos;
+  DateTime utc = AtZone(d, TimeZone::Fixed(0), c.s().time_zone);
   c.Result(FormatStored(utc, true));
+}
+
+// A timestamp argument of the zone functions: stored text, or text in the session's format.
+DateTime TimestampArg(Call& c, int i) {
+  if (c.Type(i) != SQLITE_TEXT)
+    throw OraError(932, "inconsistent datatypes: expected TIMESTAMP got NUMBER");
+  DateTime d;
+  if (!ParseStored(c.Text(i), &d)) d = ParseTimestampText(c.Text(i), c.s().nls_timestamp_format);
+  return d;
+}
+// A TIMESTAMP WITH LOCAL TIME ZONE column as read: stored in UTC, shown in the session zone.
+void FLtzShow(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  DateTime d = AtZone(TimestampArg(c, 0), c.s().time_zone, TimeZone::Fixed(0));
+  c.Result(FormatStored(d, true));
+}
+// FROM_TZ(timestamp, zone): the wall-clock time given a zone.
+void FFromTz(Call& c) {
+  if (c.AnyNull()) return c.ResultNull();
+  DateTime d = TimestampArg(c, 0);
+  d.has_zone = false;
+  c.Result(FormatStored(WithZone(d, TimeZone::Parse(c.Text(1))), true, true));
+}
+// x AT TIME ZONE zone / AT LOCAL (zone NULL): the same instant in another zone.
+void FAtZone(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  const TimeZone& session = c.s().time_zone;
+  TimeZone zone = c.Null(1) ? session : TimeZone::Parse(c.Text(1));
+  c.Result(FormatStored(AtZone(TimestampArg(c, 0), zone, session), true, true));
+}
+void FSysExtractUtc(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  c.Result(FormatStored(AtZone(TimestampArg(c, 0), TimeZone::Fixed(0), c.s().time_zone), true));
+}
+// TZ_OFFSET(zone): the zone's offset now.
+void FTzOffset(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  TimeZone zone = TimeZone::Parse(c.Text(0));
+  c.Result(OffsetText(zone.OffsetAtUtc(static_cast<int64_t>(std::time(nullptr)))));
+}
+// TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF] [zone]': a trailing offset or region makes it zoned.
+void FTimestampLiteral(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  std::string_view t = c.Text(0), zone;
+  if (size_t at = ZoneSuffixStart(t); at != 0) {
+    zone = t.substr(at);
+    t = t.substr(0, at);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  }
+  DateTime d = ParseDate(t, "YYYY-MM-DD HH24:MI:SS.FF", Now());
+  d.has_zone = false;
+  if (zone.empty()) return c.Result(FormatStored(d, true));
+  c.Result(FormatStored(WithZone(d, TimeZone::Parse(zone)), true, true));
+}
+// TO_TIMESTAMP_TZ(text[, fmt]): a value without a zone gets the session's.
+void FToTimestampTz(Call& c) {
+  if (c.Null(0)) return c.ResultNull();
+  DateTime d;
+  if (c.n > 1 && !c.Null(1))
+    d = ParseDate(c.Text(0), c.Text(1), Now());
+  else if (!ParseStored(c.Text(0), &d))
+    d = ParseTimestampText(c.Text(0), c.s().nls_timestamp_format);
+  c.Result(FormatStored(WithZone(d, c.s().time_zone), true, true));
 }
 
 // A bind or text compared with a TIMESTAMP column: the stored form with its fraction (and, for a
@@ -1041,7 +1106,12 @@ void FCheckValue(Call& c) {
       d = t.IsDate() ? ParseDate(c.Text(0), s.nls_date_format, Now())
                      : ParseTimestampText(c.Text(0), s.nls_timestamp_format);
     if (t.IsDate()) return c.Result(StoreDate(d));
-    if (t.kind == TypeKind::TimestampLTZ) d = ToLocalTime(d);
+    // Zoned values are stored with their zone (the session's when none is given); local ones in UTC.
+    if (t.kind == TypeKind::TimestampTZ) d = WithZone(d, s.time_zone);
+    if (t.kind == TypeKind::TimestampLTZ) {
+      d = AtZone(d, TimeZone::Fixed(0), s.time_zone);
+      d.has_zone = false;
+    }
     if (t.precision < 9) {
       uint32_t div = 1;
       for (int i = t.precision; i < 9; ++i) div *= 10;
@@ -1127,6 +1197,15 @@ const Def kDefs[] = {
     {"ora_to_date_in", 1, Thunk<FToDateIn>, false},
     {"ora_to_ts_in", 2, Thunk<FToTimestampIn>, false},
     {"ora_ts_utc", 1, Thunk<FTimestampUtc>, false},
+    {"ora_sessiontimezone", 0, Thunk<FSessionTimeZone>, false},
+    {"ora_ltz_show", 1, Thunk<FLtzShow>, false},
+    {"ora_from_tz", 2, Thunk<FFromTz>, false},
+    {"ora_at_zone", 2, Thunk<FAtZone>, false},
+    {"ora_sys_extract_utc", 1, Thunk<FSysExtractUtc>, false},
+    {"ora_tz_offset", 1, Thunk<FTzOffset>, false},
+    {"ora_ts_literal", 1, Thunk<FTimestampLiteral>, false},
+    {"ora_to_timestamp_tz", 1, Thunk<FToTimestampTz>, false},
+    {"ora_to_timestamp_tz", 2, Thunk<FToTimestampTz>, false},
     {"ora_to_timestamp", 2, Thunk<FToTimestamp>, false},
     {"ora_date_to_char", 2, Thunk<FDateToChar>, false},
     {"ora_ts_to_char", 2, Thunk<FTsToChar>, false},
@@ -1222,6 +1301,7 @@ std::string Utf8Upper(std::string_view s) { return MapText(s, 0); }
 std::string Utf8Lower(std::string_view s) { return MapText(s, 1); }
 
 void RegisterSqlFunctions(sqlite3* db, SessionContext* ctx) {
+  RegisterInstantCollation(db, &ctx->time_zone);
   for (const Def& d : kDefs) {
     int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
     sqlite3_create_function_v2(db, d.name, d.args, flags, ctx, d.fn, nullptr, nullptr, nullptr);

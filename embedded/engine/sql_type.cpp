@@ -196,6 +196,7 @@ ColumnInfo Describe(const std::string& name, const SqlType& t, bool nullable, bo
 const char* StorageType(const SqlType& t) {
   if (t.IsNumeric()) return "NUMERIC";
   if (t.IsBinary()) return "BLOB";
+  if (t.kind == TypeKind::TimestampTZ) return "TEXT COLLATE ORA_INSTANT";  // instant_collation.h
   return "TEXT";
 }
 

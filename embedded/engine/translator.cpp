@@ -6,6 +6,8 @@
 #include <set>
 
 #include "embedded/engine/ora_error.h"
+#include "embedded/engine/instant_collation.h"
+#include "embedded/engine/time_zone.h"
 #include "embedded/sql/parser.h"
 
 namespace ociembedded {
@@ -175,6 +177,8 @@ class Translator {
   TExpr ColumnOf(const Source& s, const CatColumn& c) {
     TExpr r;
     r.sql = ColRef(s, c.name);
+    // Stored in UTC, read in the session zone.
+    if (c.type.kind == TypeKind::TimestampLTZ) r.sql = "ora_ltz_show(" + r.sql + ")";
     r.type = c.type;
     r.not_null = !c.nullable;
     return r;
@@ -237,7 +241,7 @@ class Translator {
       r.sql = "ora_sysdate()";
       r.type = SqlType::Of(TypeKind::Date);
     } else if (n == "SYSTIMESTAMP" || n == "CURRENT_TIMESTAMP") {
-      r.sql = "ora_systimestamp(1)";
+      r.sql = n == "SYSTIMESTAMP" ? "ora_systimestamp(1)" : "ora_systimestamp(2)";
       r.type = SqlType::Of(TypeKind::TimestampTZ);
       r.type.precision = 6;
     } else if (n == "LOCALTIMESTAMP") {
@@ -255,8 +259,8 @@ class Translator {
       r.sql = "row_number() OVER ()";
       r.type = SqlType::Of(TypeKind::Number);
     } else if (n == "SESSIONTIMEZONE" || n == "DBTIMEZONE") {
-      r.sql = "'+00:00'";
-      r.type = SqlType::Text(6);
+      r.sql = n == "DBTIMEZONE" ? "'+00:00'" : "ora_sessiontimezone()";
+      r.type = SqlType::Text(64);
     } else {
       return false;
     }
@@ -269,6 +273,12 @@ class Translator {
   TExpr Cond(const Expr& e, const Scope& sc) { return Value(e, sc); }
 
   static bool IsText(const SqlType& t) { return t.IsCharacter(); }
+
+  // Zoned timestamps order, group and match by instant.
+  static std::string ByInstant(const TExpr& x) {
+    if (x.type.kind != TypeKind::TimestampTZ) return x.sql;
+    return "(" + x.sql + " COLLATE " + std::string(kInstantCollation) + ")";
+  }
 
   // Makes `x` comparable with a value of type `other` the way Oracle converts implicitly.
   std::string Coerce(const TExpr& x, const TExpr& other) {
@@ -378,8 +388,7 @@ class Translator {
           if (!a.rowid_int.empty()) b.sql = "ora_rowid_text(" + b.sql + ")";
           list += (i > 1 ? ", " : "") + Coerce(b, a);
         }
-        std::string lhs = a.sql;
-        if (a.type.IsDatetime() || a.type.IsNumeric()) lhs = a.sql;
+        std::string lhs = ByInstant(a);
         r.sql = "(" + lhs + (e.negated ? " NOT IN (" : " IN (") + list + "))";
         r.type = SqlType::Of(TypeKind::Number);
         r.aggregate = a.aggregate;
@@ -401,7 +410,7 @@ class Translator {
       }
       case K::Between: {
         TExpr a = Value(*e.args[0], sc), lo = Value(*e.args[1], sc), hi = Value(*e.args[2], sc);
-        r.sql = "(" + a.sql + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + Coerce(lo, a) +
+        r.sql = "(" + ByInstant(a) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + Coerce(lo, a) +
                 " AND " + Coerce(hi, a) + ")";
         r.type = SqlType::Of(TypeKind::Number);
         r.aggregate = a.aggregate;
@@ -727,7 +736,7 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
     if (a.aggregate) throw OraError(937, "not a single-group group function", e.offset);
     std::string arg = (f == "SUM" || f == "AVG") && (IsText(a.type) || a.is_bind)
                           ? "ora_num(" + a.sql + ")"
-                          : a.sql;
+                          : ByInstant(a);
     std::string lower = f == "COUNT" ? "count"
                         : f == "SUM" ? "sum"
                         : f == "AVG" ? "avg"
@@ -950,8 +959,29 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
     r.sql = "ora_to_date(" + a[0].sql + ", 'YYYY-MM-DD')";
     r.type = num(TypeKind::Date);
   } else if (f == "TIMESTAMP LITERAL") {
-    r.sql = "ora_to_timestamp(" + a[0].sql + ", 'YYYY-MM-DD HH24:MI:SS.FF')";
+    bool zoned = e.args[0]->kind == K::String && ZoneSuffixStart(e.args[0]->text) != 0;
+    r.sql = "ora_ts_literal(" + a[0].sql + ")";
+    r.type = num(zoned ? TypeKind::TimestampTZ : TypeKind::Timestamp);
+    r.type.precision = 9;
+  } else if (f == "FROM_TZ" || f == "AT TIME ZONE") {
+    Arity(e, 2, 2);
+    r.sql = std::string(f == "FROM_TZ" ? "ora_from_tz(" : "ora_at_zone(") + a[0].sql + ", " +
+            a[1].sql + ")";
+    r.type = num(TypeKind::TimestampTZ);
+    r.type.precision = a[0].type.IsTimestamp() ? a[0].type.precision : 6;
+  } else if (f == "SYS_EXTRACT_UTC") {
+    Arity(e, 1, 1);
+    r.sql = "ora_sys_extract_utc(" + a[0].sql + ")";
     r.type = num(TypeKind::Timestamp);
+    r.type.precision = a[0].type.IsTimestamp() ? a[0].type.precision : 6;
+  } else if (f == "TZ_OFFSET") {
+    Arity(e, 1, 1);
+    r.sql = "ora_tz_offset(" + a[0].sql + ")";
+    r.type = text_type(6);
+  } else if (f == "TO_TIMESTAMP_TZ") {
+    Arity(e, 1, 3);
+    r.sql = "ora_to_timestamp_tz(" + TextOf(a[0]) + ", " + (a.size() > 1 ? a[1].sql : "NULL") + ")";
+    r.type = num(TypeKind::TimestampTZ);
     r.type.precision = 9;
   } else if (f == "EXTRACT") {
     r.sql = "ora_extract(" + a[0].sql + ", " + a[1].sql + ")";
@@ -1308,7 +1338,7 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
   if (!where.empty()) sql += " WHERE " + where;
   if (!b.group_by.empty()) {
     std::string g;
-    for (const auto& x : b.group_by) g += (g.empty() ? "" : ", ") + Value(*x, sc).sql;
+    for (const auto& x : b.group_by) g += (g.empty() ? "" : ", ") + ByInstant(Value(*x, sc));
     sql += " GROUP BY " + g;
   }
   if (b.having) sql += " HAVING " + Cond(*b.having, sc).sql;
@@ -1348,7 +1378,7 @@ std::string Translator::SortKeys(const Select& q, const Scope& sc,
       auto at = std::find(out.names.begin(), out.names.end(), e.parts[0]) - out.names.begin();
       key = item_sql[static_cast<size_t>(at)];
     } else {
-      key = Value(e, sc).sql;
+      key = ByInstant(Value(e, sc));
       if (distinct && std::find(item_sql.begin(), item_sql.end(), key) == item_sql.end())
         throw OraError(1791, "not a SELECTed expression", e.offset);
     }
@@ -1381,11 +1411,15 @@ std::string Translator::OrderBy(const Select& q, const Scope& sc, const SelectOu
                  return true;
                }())) {
       term = QuoteIdent(e.parts[0]);
+      size_t at = static_cast<size_t>(std::find(out.names.begin(), out.names.end(), e.parts[0]) -
+                                      out.names.begin());
+      if (at < out.types.size() && out.types[at].kind == TypeKind::TimestampTZ)
+        term += " COLLATE " + std::string(kInstantCollation);
     } else {
       if (compound)
         throw OraError(1785, "ORDER BY item must be the number of a SELECT-list expression",
                        e.offset);
-      term = Value(e, sc).sql;
+      term = ByInstant(Value(e, sc));
     }
     bool nulls_first = o.nulls == 1 || (o.nulls == 0 && o.desc);
     s += (s.empty() ? " ORDER BY " : ", ") + term + (o.desc ? " DESC" : " ASC") +

@@ -2,6 +2,7 @@
 // `hndl` is the environment or a user session; a session supplies its NLS_TIMESTAMP_FORMAT.
 #include <cstring>
 
+#include "embedded/engine/time_zone.h"
 #include "embedded/oci/api_support.h"
 #include "embedded/oci/datetime_descriptor.h"
 #include "embedded/oci/user_session_handle.h"
@@ -63,10 +64,12 @@ OCIAPI_EXPORT sword OCIDateTimeConstruct(void* hndl, OCIError* err, OCIDateTime*
     ts.nanos = fsec;
     CheckTimestamp(ts);
     if (tz != nullptr && tzlen > 0) {
-      auto offset = ParseZoneOffset(std::string_view(reinterpret_cast<const char*>(tz), tzlen));
-      if (!offset) throw OraError(1882, "timezone region not found");
+      std::string_view zone(reinterpret_cast<const char*>(tz), tzlen);
+      auto offset = ParseZoneOffset(zone);
+      // A region's offset is the one in force at that wall-clock time.
       ts.has_zone = true;
-      ts.zone_minutes = static_cast<int16_t>(*offset);
+      ts.zone_minutes = static_cast<int16_t>(offset ? *offset
+                                                    : TimeZone::Parse(zone).OffsetAtLocal(ts.date));
     }
     d.Set(ts);
   });

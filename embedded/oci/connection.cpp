@@ -52,6 +52,7 @@ void Connection::RefreshConversion(ConversionContext& ctx) {
   if (impl_) {
     ctx.date_format = impl_->Context().nls_date_format;
     ctx.timestamp_format = impl_->Context().nls_timestamp_format;
+    ctx.time_zone = impl_->Context().time_zone;
   } else {
     ctx.date_format = kDefaultDateFormat;
     ctx.timestamp_format = kDefaultTimestampFormat;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "embedded/engine/time_zone.h"
 #include "embedded/engine/value.h"
 #include "embedded/oci/date_format.h"
 #include "embedded/oci/timestamp_text.h"
@@ -18,6 +19,7 @@ struct ConversionContext {
   std::string date_format{kDefaultDateFormat};
   std::string timestamp_format{kDefaultTimestampFormat};  // zoned values add " TZR"
   OraDate today = Today();
+  TimeZone time_zone;  // the session's: zoneless values meeting zoned descriptors
 };
 
 // Whether `dty` is an external type this library converts (binds and defines).

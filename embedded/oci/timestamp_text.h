@@ -1,7 +1,8 @@
 // Timestamp values as the client library converts them: text through TIMESTAMP format models
 // (NLS_TIMESTAMP_FORMAT by default, fractional precision, zone offsets) and between the three
-// TIMESTAMP kinds (plain, WITH TIME ZONE, WITH LOCAL TIME ZONE, whose session zone is the
-// process's local zone). Stateless functions; usable from any thread. Failures throw OraError.
+// TIMESTAMP kinds (plain, WITH TIME ZONE, WITH LOCAL TIME ZONE; here, outside any session, the
+// local zone is the process's — binds and defines apply the session's zone first). Stateless
+// functions; usable from any thread. Failures throw OraError.
 #pragma once
 
 #include <optional>

@@ -1414,7 +1414,28 @@ class Parser {
       e->end = e->args[0]->end;
       return e;
     }
-    return Primary();
+    return AtTimeZone(Primary());
+  }
+
+  // x AT TIME ZONE zone | x AT LOCAL: a call of "AT TIME ZONE" (a NULL zone meaning the session's).
+  ExprP AtTimeZone(ExprP x) {
+    while (Peek().Is("AT") && (Peek(1).Is("TIME") || Peek(1).Is("LOCAL"))) {
+      int off = Offset();
+      Take();
+      auto e = std::make_unique<Expr>(Expr::Kind::Func, off);
+      e->text = "AT TIME ZONE";
+      e->args.push_back(std::move(x));
+      if (Accept("LOCAL")) {
+        e->args.push_back(std::make_unique<Expr>(Expr::Kind::Null, off));
+      } else {
+        Take();
+        Expect("ZONE");
+        e->args.push_back(Primary());
+      }
+      e->end = e->args[1]->end;
+      x = std::move(e);
+    }
+    return x;
   }
 
   ExprP Primary() {

@@ -1,0 +1,1 @@
+add_bench(timestamp_zone_sort DEPS ociembedded_engine)
