@@ -171,9 +171,16 @@ void Interpreter::CallUnlocated(Frame& f, const Stmt& s) {
         continue;
       }
       const auto& tok = u.tokens[static_cast<size_t>(actual[i]->value.first)];
-      Var* v = actual[i]->value.last == actual[i]->value.first + 1 ? FindVar(f, tok.text) : nullptr;
+      bool single = actual[i]->value.last == actual[i]->value.first + 1;
+      Var* v = single ? FindVar(f, tok.text) : nullptr;
+      HostBind* bound =
+          single && tok.kind == sql::TokenKind::Bind && f.binds && f.binds->count(tok.text)
+              ? &(*f.binds)[tok.text]
+              : nullptr;
       if (v && v->kind == Var::Kind::Table) {
         args[i].table = &v->table;
+      } else if (bound && bound->is_table) {
+        args[i].table = &bound->table;  // a PL/SQL table the client bound (GET_LINES(:lines, :n))
       } else if (p.mode != ParamMode::Out) {
         args[i].value = Eval(f, actual[i]->value);
         // A CLOB/BLOB variable holding text or bytes (`v := 'abc'`) is a temporary LOB to the

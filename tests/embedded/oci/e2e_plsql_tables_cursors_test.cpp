@@ -84,8 +84,6 @@ TEST_F(PlsqlTables, ServerOutputComesBackAsATableOfLines) {
   n.SetNumber<int32_t>(0, 10);
   rc = RunBlock(*s, "begin dbms_output.get_lines(:lines, :n); end;", {&lines, &n});
   SKIP_IF_THE_ENGINE_LACKS_IT(*s);
-  if (rc == OCI_ERROR && s->ErrorText().find("PLS-00382") != std::string::npos)
-    GTEST_SKIP() << "the engine's DBMS_OUTPUT.GET_LINES does not fill a bound table yet";
   ASSERT_EQ(rc, OCI_SUCCESS) << s->ErrorText();
   EXPECT_EQ(n.Number<int32_t>(), 2);
   EXPECT_EQ(lines.count, 2u);
