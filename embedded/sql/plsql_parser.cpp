@@ -117,7 +117,7 @@ class Parser {
                 "( - + case mod new not null <an identifier> <a double-quoted "
                 "delimited-identifier> <a bind variable> continue avg count current exists max "
                 "min prior sql stddev sum variance execute forall merge time timestamp interval "
-                "date <a string literal with character set specification> <a number> <a "
+                "date <a string literal with a character set> <a number> <a "
                 "single-quoted SQL string> pipe");
   }
   // A name, possibly qualified, indexed or a bind: x, a.b, t(i), :b.

@@ -1,5 +1,6 @@
 // Every SQL text the data-access layer and the application send must parse, translate and run.
 #include "tests/embedded/engine/engine_fixture.h"
+#include "tests/embedded/system_blocks.h"
 
 namespace engine_test {
 namespace {
@@ -172,32 +173,8 @@ TEST_F(SystemSqlTest, StatementsOfTheSystemRun) {
 }
 
 TEST_F(SystemSqlTest, PlSqlBlocksOfTheDataAccessLayerRun) {
-  const char* lines[] = {
-      "begin",
-      "  begin",
-      "    select user, table_name into :table_owner, :table_name",
-      "      from sys.user_tables where table_name = :name;",
-      "  exception when no_data_found then",
-      "    begin",
-      "      select user, view_name into :table_owner, :table_name",
-      "        from sys.user_views where view_name = :name;",
-      "    exception when no_data_found then",
-      "      begin",
-      "        select table_owner, table_name into :table_owner, :table_name",
-      "          from sys.user_synonyms where synonym_name = :name;",
-      "      exception when no_data_found then",
-      "        begin",
-      "          select table_owner, table_name into :table_owner, :table_name",
-      "            from sys.all_synonyms where owner = 'PUBLIC' and synonym_name = :name;",
-      "        exception when no_data_found then",
-      "          :table_owner := null; :table_name := null;",
-      "        end;",
-      "      end;",
-      "    end;",
-      "  end;",
-      "end;"};
   std::string block;
-  for (const char* l : lines) block += std::string(l) + "\r\n";
+  for (const char* l : system_blocks::kOwnerResolution) block += std::string(l) + "\r\n";
   auto lookup = [&](const std::string& name) {
     auto st = session_->Prepare(block);
     std::vector<std::vector<Value>> out;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tests/embedded/oci/plsql_variable.h"
+#include "tests/embedded/system_blocks.h"
 
 namespace oci_e2e {
 namespace {
@@ -17,31 +18,12 @@ std::string Lines(std::initializer_list<const char*> lines) {
 }
 
 // The owner and table of a name: own tables, own views, own synonyms, public synonyms, else nulls.
-const std::string kOwnerBlock = Lines({
-    "begin",
-    "  begin",
-    "    select user, table_name into :table_owner, :table_name",
-    "      from sys.user_tables where table_name = :name;",
-    "  exception when no_data_found then",
-    "    begin",
-    "      select user, view_name into :table_owner, :table_name",
-    "        from sys.user_views where view_name = :name;",
-    "    exception when no_data_found then",
-    "      begin",
-    "        select table_owner, table_name into :table_owner, :table_name",
-    "          from sys.user_synonyms where synonym_name = :name;",
-    "      exception when no_data_found then",
-    "        begin",
-    "          select table_owner, table_name into :table_owner, :table_name",
-    "            from sys.all_synonyms where owner = 'PUBLIC' and synonym_name = :name;",
-    "        exception when no_data_found then",
-    "          :table_owner := null; :table_name := null;",
-    "        end;",
-    "      end;",
-    "    end;",
-    "  end;",
-    "end;",
-});
+const std::string kOwnerBlock = [] {
+  std::string text;
+  for (const char* line : system_blocks::kOwnerResolution) text += std::string(line) + "\n";
+  text.pop_back();
+  return text;
+}();
 
 class SystemBlocks : public DatabaseFixture {
  protected:
@@ -79,8 +61,9 @@ TEST_F(SystemBlocks, OwnerResolutionFindsTablesViewsSynonymsOrNothing) {
 }
 
 TEST_F(SystemBlocks, CheckConstraintBlockReportsBothOutcomes) {
-  s->Run("create table acct (id number primary key, lo number, hi number, "
-         "constraint acct_range check (lo <= hi), constraint acct_lo check (lo > 0))");
+  s->Run(
+      "create table acct (id number primary key, lo number, hi number, "
+      "constraint acct_range check (lo <= hi), constraint acct_lo check (lo > 0))");
   s->Run("insert into acct values (1, 5, 10)");
   // A new record: every constraint column is a field.
   const std::string new_record = Lines({
@@ -139,12 +122,13 @@ TEST_F(SystemBlocks, CheckConstraintBlockReportsBothOutcomes) {
 }
 
 TEST_F(SystemBlocks, DefaultValuesBlockEvaluatesTheDictionaryExpressions) {
-  s->Run("create table ord (id number, status varchar2(10) default 'NEW', "
-         "qty number default 2 * 3, created date default trunc(sysdate), note varchar2(5))");
+  s->Run(
+      "create table ord (id number, status varchar2(10) default 'NEW', "
+      "qty number default 2 * 3, created date default trunc(sysdate), note varchar2(5))");
   // The expressions come from the dictionary as the record set reads them.
-  OCIStmt* q = s->Prepare(Lines({"select column_name, data_default from sys.all_tab_columns",
-                                 "where owner = :owner and table_name = :table_name",
-                                 "and data_default is not null"}));
+  OCIStmt* q = s->Prepare(
+      Lines({"select column_name, data_default from sys.all_tab_columns",
+             "where owner = :owner and table_name = :table_name", "and data_default is not null"}));
   Variable owner = String(":OWNER"), table = String(":TABLE_NAME");
   owner.SetText(0, "ADMIN");
   table.SetText(0, "ORD");
