@@ -6,8 +6,8 @@
 #include <string>
 
 #include "framework/core/string_utils.h"
-#include "oracle/connect_string.h"
-#include "oracle/net_service_names.h"
+#include "oracle/client/connect_string.h"
+#include "oracle/client/net_service_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string text(reinterpret_cast<const char*>(Data), Size);

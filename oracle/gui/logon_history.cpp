@@ -7,7 +7,7 @@
 #include "framework/core/ini_file.h"
 #include "framework/core/registry.h"
 #include "framework/core/string_utils.h"
-#include "oracle/connect_string.h"
+#include "oracle/client/connect_string.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "framework/core/process.h"
 #include "framework/gui/message_box.h"
-#include "oracle/client_library.h"
+#include "oracle/client/client_library.h"
+#include "oracle/client/net_service_names.h"
+#include "oracle/client/oracle_error.h"
 #include "oracle/gui/logon_form.h"
 #include "oracle/gui/logon_settings.h"
-#include "oracle/net_service_names.h"
-#include "oracle/oracle_error.h"
-#include "oracle/session.h"
-#include "oracle/session_list.h"
+#include "oracle/session/session.h"
+#include "oracle/session/session_list.h"
 
 TLogonTexts& LogonTexts() {
   static TLogonTexts texts;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "framework/core/process.h"
-#include "oracle/client_library.h"
-#include "oracle/oracle_warnings.h"
+#include "oracle/client/client_library.h"
+#include "oracle/client/oracle_warnings.h"
 #include "tests/support/temp_dir.h"
 
 class ClientLibraryFixture : public testing::Test {

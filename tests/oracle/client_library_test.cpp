@@ -1,11 +1,11 @@
-#include "oracle/client_library.h"
+#include "oracle/client/client_library.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "framework/core/exceptions.h"
 #include "framework/core/registry.h"
-#include "oracle/oci_entry_points.h"
+#include "oracle/client/oci_entry_points.h"
 #include "tests/oracle/client_library_fixture.h"
 
 namespace {

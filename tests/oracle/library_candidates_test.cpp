@@ -1,4 +1,4 @@
-#include "oracle/library_candidates.h"
+#include "oracle/client/library_candidates.h"
 
 #include <gtest/gtest.h>
 

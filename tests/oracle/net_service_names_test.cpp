@@ -1,4 +1,4 @@
-#include "oracle/net_service_names.h"
+#include "oracle/client/net_service_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "oracle/oracle_error.h"
+#include "oracle/client/oracle_error.h"
 
 #include <gtest/gtest.h>
 
 #include "framework/core/registry.h"
-#include "oracle/oracle_warnings.h"
-#include "oracle/session.h"
+#include "oracle/client/oracle_warnings.h"
+#include "oracle/session/session.h"
 #include "tests/oracle/client_library_fixture.h"
 
 namespace {

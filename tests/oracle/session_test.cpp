@@ -1,10 +1,10 @@
-#include "oracle/session.h"
+#include "oracle/session/session.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "oracle/reentrant_lock.h"
+#include "oracle/client/reentrant_lock.h"
 #include "tests/oracle/client_library_fixture.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "framework/core/process.h"
-#include "oracle/client_library.h"
-#include "oracle/oci_entry_points.h"
-#include "oracle/oracle_warnings.h"
-#include "oracle/session.h"
+#include "oracle/client/client_library.h"
+#include "oracle/client/oci_entry_points.h"
+#include "oracle/client/oracle_warnings.h"
+#include "oracle/session/session.h"
 #include "tests/support/temp_dir.h"
 
 class EmbeddedSessionTest : public testing::Test {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "framework/core/component_loader.h"
-#include "oracle/oracle_shutdown.h"
-#include "oracle/session_list.h"
+#include "oracle/session/oracle_shutdown.h"
+#include "oracle/session/session_list.h"
 #include "tests/oracle/e2e/embedded_fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "framework/gui/custom_form.h"
-#include "oracle/client_library.h"
+#include "oracle/client/client_library.h"
 #include "oracle/gui/logon_form.h"
 #include "oracle/gui/oracle_logon.h"
-#include "oracle/session.h"
+#include "oracle/session/session.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

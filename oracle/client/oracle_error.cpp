@@ -1,13 +1,13 @@
-#include "oracle/oracle_error.h"
+#include "oracle/client/oracle_error.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
-#include "oracle/client_library.h"
-#include "oracle/oci_calls.h"
-#include "oracle/oracle_warnings.h"
-#include "oracle/session.h"
+#include "oracle/client/client_library.h"
+#include "oracle/client/oci_calls.h"
+#include "oracle/client/oracle_warnings.h"
+#include "oracle/session/session.h"
 
 namespace {
 

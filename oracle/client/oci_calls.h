@@ -9,7 +9,7 @@
 
 #include "ociapi/oci7_data_areas.h"
 #include "ociapi/oci_types.h"
-#include "oracle/oracle_error.h"
+#include "oracle/client/oracle_error.h"
 
 namespace oci {
 

@@ -1,4 +1,4 @@
-#include "oracle/client_library.h"
+#include "oracle/client/client_library.h"
 
 #include <dlfcn.h>
 
@@ -9,12 +9,12 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/process.h"
 #include "framework/core/string_utils.h"
-#include "oracle/library_candidates.h"
-#include "oracle/net_service_names.h"
-#include "oracle/oci_calls.h"
-#include "oracle/oci_entry_points.h"
-#include "oracle/oracle_home.h"
-#include "oracle/oracle_shutdown.h"
+#include "oracle/client/library_candidates.h"
+#include "oracle/client/net_service_names.h"
+#include "oracle/client/oci_calls.h"
+#include "oracle/client/oci_entry_points.h"
+#include "oracle/client/oracle_home.h"
+#include "oracle/session/oracle_shutdown.h"
 
 namespace {
 

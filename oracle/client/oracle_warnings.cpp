@@ -1,4 +1,4 @@
-#include "oracle/oracle_warnings.h"
+#include "oracle/client/oracle_warnings.h"
 
 #include <fstream>
 #include <mutex>

@@ -1,9 +1,9 @@
-#include "oracle/oci_calls.h"
+#include "oracle/client/oci_calls.h"
 
 #include <cstring>
 #include <vector>
 
-#include "oracle/oci_entry_points.h"
+#include "oracle/client/oci_entry_points.h"
 
 namespace oci {
 namespace {

@@ -17,10 +17,10 @@
 #include "framework/core/ui_hooks.h"
 #include "ociapi/oci7_data_areas.h"
 #include "ociapi/oci_types.h"
-#include "oracle/oracle_error.h"
-#include "oracle/reentrant_lock.h"
-#include "oracle/session_dependent.h"
-#include "oracle/session_preferences.h"
+#include "oracle/client/oracle_error.h"
+#include "oracle/client/reentrant_lock.h"
+#include "oracle/session/session_dependent.h"
+#include "oracle/session/session_preferences.h"
 
 enum TConnectAsOption { caNormal, caSYSDBA, caSYSOPER };
 enum TNullValueOption { nvUnAssigned, nvNull };

@@ -1,10 +1,10 @@
-#include "oracle/oracle_shutdown.h"
+#include "oracle/session/oracle_shutdown.h"
 
 #include <mutex>
 
 #include "framework/core/module_state.h"
-#include "oracle/client_library.h"
-#include "oracle/session_list.h"
+#include "oracle/client/client_library.h"
+#include "oracle/session/session_list.h"
 
 void EnsureOracleShutdownRegistered() {
   static std::once_flag once;

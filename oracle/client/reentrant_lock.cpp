@@ -1,4 +1,4 @@
-#include "oracle/reentrant_lock.h"
+#include "oracle/client/reentrant_lock.h"
 
 void TReentrantLock::Acquire() {
   std::unique_lock<std::mutex> guard(mutex_);

@@ -1,14 +1,14 @@
-#include "oracle/session.h"
+#include "oracle/session/session.h"
 
 #include <cstring>
 #include <optional>
 
 #include "framework/core/string_utils.h"
-#include "oracle/client_library.h"
-#include "oracle/connect_string.h"
-#include "oracle/oci_calls.h"
-#include "oracle/oracle_home.h"
-#include "oracle/session_list.h"
+#include "oracle/client/client_library.h"
+#include "oracle/client/connect_string.h"
+#include "oracle/client/oci_calls.h"
+#include "oracle/client/oracle_home.h"
+#include "oracle/session/session_list.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "oracle/session_list.h"
+#include "oracle/session/session_list.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "oracle/oracle_shutdown.h"
-#include "oracle/session.h"
+#include "oracle/session/oracle_shutdown.h"
+#include "oracle/session/session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "oracle/oracle_home.h"
+#include "oracle/client/oracle_home.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "framework/core/registry.h"
 #include "framework/core/string_list.h"
 #include "framework/core/string_utils.h"
-#include "oracle/library_candidates.h"
+#include "oracle/client/library_candidates.h"
 
 namespace {
 

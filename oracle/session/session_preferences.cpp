@@ -1,7 +1,7 @@
-#include "oracle/session_preferences.h"
+#include "oracle/session/session_preferences.h"
 
 #include "framework/core/exceptions.h"
-#include "oracle/session.h"
+#include "oracle/session/session.h"
 
 TSessionPreferences::TSessionPreferences(TOracleSession* Session) : session_(Session) {}
 

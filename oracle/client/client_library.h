@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "oracle/reentrant_lock.h"
+#include "oracle/client/reentrant_lock.h"
 
 // Makes sure the client library is loaded and initialised; raises on failure.
 void LoadClientLibrary();

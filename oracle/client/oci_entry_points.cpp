@@ -1,4 +1,4 @@
-#include "oracle/oci_entry_points.h"
+#include "oracle/client/oci_entry_points.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "oracle/connect_string.h"
+#include "oracle/client/connect_string.h"
 
 #include <algorithm>
 

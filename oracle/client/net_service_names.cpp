@@ -1,4 +1,4 @@
-#include "oracle/net_service_names.h"
+#include "oracle/client/net_service_names.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,8 +7,8 @@
 #include "framework/core/process.h"
 #include "framework/core/string_list.h"
 #include "framework/core/string_utils.h"
-#include "oracle/client_library.h"
-#include "oracle/oracle_home.h"
+#include "oracle/client/client_library.h"
+#include "oracle/client/oracle_home.h"
 
 namespace {
 
