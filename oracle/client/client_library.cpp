@@ -3,18 +3,19 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
 #include "framework/core/exceptions.h"
+#include "framework/core/module_state.h"
 #include "framework/core/process.h"
 #include "framework/core/string_utils.h"
 #include "oracle/client/library_candidates.h"
-#include "oracle/client/net_service_names.h"
 #include "oracle/client/oci_calls.h"
 #include "oracle/client/oci_entry_points.h"
 #include "oracle/client/oracle_home.h"
-#include "oracle/session/oracle_shutdown.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ struct TClientLibraryState {
   TOracleHomeState Home;
   std::vector<std::string> Log;
   void* Library = nullptr;
-  std::string SavedDirectory;
   bool InitialPathSaved = false;
   std::string InitialPath;
   TClientCapabilities Caps;
   void* MTSLibrary = nullptr;
   std::string MTSPath;
   bool MTSAvailable = false;
+  std::vector<std::function<void()>> UnloadListeners;
 };
 
 TReentrantLock& Lock() {
@@ -120,17 +121,36 @@ void* OpenLibrary(const std::string& Path) {
   return dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
 
-// Two attempts: the second from inside the library's directory.
-TDiscoveryResult LoadFoundLibrary() {
+// The working directory to go back to after a load that had to enter the library's folder.
+class TDirectoryRestorer {
+ public:
+  TDirectoryRestorer() = default;
+  TDirectoryRestorer(const TDirectoryRestorer&) = delete;
+  TDirectoryRestorer& operator=(const TDirectoryRestorer&) = delete;
+  ~TDirectoryRestorer() {
+    std::error_code ec;
+    if (!saved_.empty()) std::filesystem::current_path(saved_, ec);
+  }
+  void Enter(const std::string& Dir) {
+    const std::string previous = CurrentDirectory();
+    std::error_code ec;
+    std::filesystem::current_path(Dir, ec);
+    if (!ec && saved_.empty()) saved_ = previous;
+  }
+
+ private:
+  std::string saved_;
+};
+
+// Two attempts: the second from inside the library's directory (a client whose own libraries are
+// found relative to it).
+TDiscoveryResult LoadFoundLibrary(TDirectoryRestorer& Directory) {
   TClientLibraryState& s = State();
   const std::string dir = WithoutTrailingSlash(DirectoryOf(s.OCIDLL));
   PrependToPath(dir);
   s.Library = OpenLibrary(s.OCIDLL);
   if (s.Library) return drFound;
-  const std::string previous = CurrentDirectory();
-  std::error_code ec;
-  if (!dir.empty()) std::filesystem::current_path(dir, ec);
-  if (!dir.empty() && !ec) s.SavedDirectory = previous;
+  if (!dir.empty()) Directory.Enter(dir);
   PrependToPath(dir);
   s.Library = OpenLibrary(s.OCIDLL);
   if (s.Library) return drFound;
@@ -162,10 +182,25 @@ std::string JoinedLog() {
   return text;
 }
 
-void InitializeClient() {
+// A client that refuses to start is as unusable as one that lacks its entry points.
+TDiscoveryResult InitializeClient() {
   const TClientCapabilities& caps = State().Caps;
-  if (caps.OPInit && !caps.OCI8) oci::OpInit();
-  if (caps.OCI8 && !caps.OCI81) oci::Initialize(OCI_THREADED | OCI_OBJECT);
+  sword status = OCI_SUCCESS;
+  if (caps.OPInit && !caps.OCI8) {
+    status = oci::OpInit();
+    if (status != OCI_SUCCESS) AddLog("opinit(0) returned " + std::to_string(status));
+  }
+  if (caps.OCI8 && !caps.OCI81) {
+    status = oci::Initialize(OCI_THREADED | OCI_OBJECT);
+    if (status != OCI_SUCCESS) AddLog("OCIInitialize(3) returned " + std::to_string(status));
+  }
+  return status == OCI_SUCCESS ? drFound : drNotInitialized;
+}
+
+// Program end: the subscribers (sessions first of all) let go, then the library goes.
+void EnsureShutdownRegistered() {
+  static std::once_flag once;
+  std::call_once(once, [] { RegisterModuleShutdown("oracle client", UnloadClientLibrary); });
 }
 
 }  // namespace
@@ -174,26 +209,34 @@ void LoadClientLibrary() {
   TReentrantLockGuard guard(&Lock());
   TClientLibraryState& s = State();
   if (s.Library) return;
-  EnsureOracleShutdownRegistered();
+  EnsureShutdownRegistered();
   s.Log.clear();
+  TDirectoryRestorer directory;
   TDiscoveryResult result = Discover();
-  if (result == drFound) result = LoadFoundLibrary();
+  if (result == drFound) result = LoadFoundLibrary(directory);
   if (result == drFound) {
     s.Caps = ResolveClientEntryPoints(s.Library, MutableOCIEntryPoints());
     if (!s.Caps.OCI7 && !s.Caps.OCI8) result = drNotInitialized;
   }
+  if (result == drFound) result = InitializeClient();
   if (result != drFound) {
     const std::string message =
         "Initialization error\r\n" + FailureText(result) + "\r\n\r\n" + JoinedLog();
     UnloadClientLibrary();
     throw Exception(message);
   }
-  InitializeClient();
 }
 
 void UnloadClientLibrary() noexcept {
   TReentrantLockGuard guard(&Lock());
   TClientLibraryState& s = State();
+  for (const auto& listener : std::vector(s.UnloadListeners)) {
+    try {
+      listener();
+    } catch (...) {
+      // Unloading goes on: whatever a listener kept dies with the library anyway.
+    }
+  }
   if (s.MTSLibrary) dlclose(s.MTSLibrary);
   if (s.Library) dlclose(s.Library);
   s.MTSLibrary = nullptr;
@@ -208,7 +251,11 @@ void UnloadClientLibrary() noexcept {
   MutableMTSEntryPoints() = TMTSEntryPoints{};
   s.MTSAvailable = false;
   s.MTSPath.clear();
-  ClearNetServiceNameCaches();
+}
+
+void SubscribeClientUnload(std::function<void()> Listener) {
+  TReentrantLockGuard guard(&Lock());
+  State().UnloadListeners.push_back(std::move(Listener));
 }
 
 void LoadMTSLibrary() {
@@ -234,17 +281,6 @@ void LoadMTSLibrary() {
   }
   if (!failure.empty()) throw Exception("Initialization error\r\n" + failure);
   s.MTSAvailable = true;
-}
-
-void RestoreClientDirectory() noexcept {
-  TReentrantLockGuard guard(&Lock());
-  TClientLibraryState& s = State();
-  if (s.SavedDirectory.empty()) return;
-  const std::string library_dir = WithoutTrailingSlash(DirectoryOf(s.OCIDLL));
-  std::error_code ec;
-  if (!library_dir.empty() && std::filesystem::equivalent(CurrentDirectory(), library_dir, ec))
-    std::filesystem::current_path(s.SavedDirectory, ec);
-  s.SavedDirectory.clear();
 }
 
 bool ClientLibraryLoaded() {
@@ -280,6 +316,14 @@ void SetOCIDLL(const std::string& Value) {
   TReentrantLockGuard guard(&Lock());
   State().OCIDLL = Value;
   State().OCIDLLAuto = false;
+}
+
+void UseLegacyClientLibrary(const std::string& FileName) {
+  TReentrantLockGuard guard(&Lock());
+  TClientLibraryState& s = State();
+  if (!s.OCIDLL.empty()) return;
+  s.OCIDLL = FileName;
+  s.OCIDLLAuto = true;
 }
 
 std::string MTSLibraryPath() {

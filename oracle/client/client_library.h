@@ -8,21 +8,26 @@
 // command-line argument (used as given, even when missing); else the Oracle home (registry store,
 // $ORACLE_HOME, or the PATH directory holding libclntsh.so) and in it libclntsh.so or the highest
 // libclntsh.so.N[.M…]. Failures raise Exception "Initialization error\r\n<reason>\r\n\r\n<log>".
+// When the library loads only from inside its own folder, that folder is current just while it
+// loads and initialises: the working directory is the same before and after, on every path.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "oracle/client/reentrant_lock.h"
 
 // Makes sure the client library is loaded and initialised; raises on failure.
 void LoadClientLibrary();
-// Frees both libraries and resets the state (the load log survives). Never throws.
+// Announces the unload to the subscribers, frees both libraries and resets the state (the load log
+// survives). Never throws.
 void UnloadClientLibrary() noexcept;
+// Modules that keep data of the loaded library (the net service names, the sessions' handles)
+// subscribe once; every unload runs the listeners in subscription order, under the lock, before
+// the library goes. A listener's exception is ignored.
+void SubscribeClientUnload(std::function<void()> Listener);
 // Loads the transaction-server glue library on demand; raises on failure.
 void LoadMTSLibrary();
-// After a logon attempt: returns to the directory that a second load attempt left, if the current
-// directory is still the library's. Never throws.
-void RestoreClientDirectory() noexcept;
 
 bool ClientLibraryLoaded();
 bool OCI7Available();
@@ -38,6 +43,9 @@ bool MTSAvailable();
 // loader otherwise (and then cleared again by the unload).
 std::string OCIDLL();
 void SetOCIDLL(const std::string& Value);
+// The legacy ODBC rule: FileName when nothing else chose a library. The choice is the loader's
+// own, so the next unload forgets it as it forgets a discovered file.
+void UseLegacyClientLibrary(const std::string& FileName);
 std::string MTSLibraryPath();
 
 // Computes (once) and returns the registry key of the chosen Oracle home; may be "".

@@ -22,6 +22,9 @@ struct TNetCaches {
 
 TNetCaches& Caches() {
   static TNetCaches caches;
+  // The names were found for the library that is loaded; a later one may use other files.
+  static const bool subscribed = (SubscribeClientUnload(ClearNetServiceNameCaches), true);
+  (void)subscribed;
   return caches;
 }
 

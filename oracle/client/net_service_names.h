@@ -1,6 +1,7 @@
 // Net service names: where the client's tnsnames.ora lies, the default domain from the sqlnet.ora
 // beside it, and the sorted list of aliases it defines (following IFILE includes). The results are
-// cached process-wide until UnloadClientLibrary. Any thread (under the client-library lock).
+// cached process-wide until the client library announces its unload. Any thread (under the
+// client-library lock).
 #pragma once
 
 #include <functional>

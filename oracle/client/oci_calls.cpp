@@ -1,6 +1,7 @@
 #include "oracle/client/oci_calls.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "oracle/client/oci_entry_points.h"
@@ -9,18 +10,54 @@ namespace oci {
 namespace {
 
 template <class F>
-F Require(F Function, const char* Name) {
+F Present(F Function, const char* Name) {
   if (!Function) throw Exception(std::string(Name) + " is not available in the client library");
   return Function;
 }
 
-#define ENTRY(name) Require(OCIEntryPoints().name, #name)
+void NeedHandles(const char* Name, std::initializer_list<const void*> Handles) {
+  for (const void* handle : Handles)
+    if (!handle) throw Exception(std::string(Name) + " needs a handle");
+}
+
+void Record(sword Status, const TCaller& Caller) {
+  if (Caller.LastStatus) *Caller.LastStatus = Status;
+}
+
+// Records Status for Caller and raises its failure, read from Source.
+void Check(sword Status, const TOracleErrorSource& Source, const TCaller& Caller) {
+  Record(Status, Caller);
+  if (Failed(Status)) RaiseOracleError(Caller.Session, Source, Caller.Sender);
+}
+
+// OCI7 calls answer 0 or fail; the number waits in the logon data area.
+void Check7(sword Status, Lda_Def* Lda, const TCaller& Caller) {
+  Record(Status, Caller);
+  if (Status != 0)
+    RaiseOracleError(Caller.Session, TOracleErrorSource::FromLogonDataArea(Lda, Lda->rc),
+                     Caller.Sender);
+}
+
+// The entry point by name, checked for presence.
+#define ENTRY(name) Present(OCIEntryPoints().name, #name)
+// An OCI8 call whose failure is read from the error handle Err and raised for Caller.
+#define CALL8(name, Err, ...) \
+  Check(ENTRY(name)(__VA_ARGS__), TOracleErrorSource::FromHandle(Err), Caller)
+// An OCI7 call on a logon data area, raised for Caller.
+#define CALL7(name, Lda) Check7(ENTRY(name)(Lda), Lda, Caller)
 
 const OraText* Text(const std::string& S) { return reinterpret_cast<const OraText*>(S.data()); }
 
 // Connect strings and credentials are short; a length beyond sb4 is a caller error.
 void CheckLength(const std::string& S, const char* What) {
   if (S.size() > 0x7fffffffu) throw Exception(std::string(What) + " is too long");
+}
+
+// OCI7 takes non-const texts; give it a private zero-terminated copy.
+std::vector<OraText> MutableText(const std::string& S) {
+  std::vector<OraText> copy(S.begin(), S.end());
+  copy.push_back(0);
+  return copy;
 }
 
 }  // namespace
@@ -30,147 +67,151 @@ void CheckStatus(sword Status, TOracleSession* Session, const TOracleErrorSource
   if (Failed(Status)) RaiseOracleError(Session, Source, Sender);
 }
 
+// ---- Initialisation ---------------------------------------------------------------------------
+
 sword Initialize(ub4 Mode) {
   return ENTRY(OCIInitialize)(Mode, nullptr, nullptr, nullptr, nullptr);
 }
 
-sword EnvCreate(OCIEnv** Env, ub4 Mode) {
-  if (!Env) return OCI_INVALID_HANDLE;
-  return ENTRY(OCIEnvCreate)(Env, Mode, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+sword OpInit() { return ENTRY(opinit)(0); }
+
+// ---- OCI8: handles ----------------------------------------------------------------------------
+
+void EnvCreate(OCIEnv** Env, ub4 Mode, const TCaller& Caller) {
+  NeedHandles("OCIEnvCreate", {Env});
+  const sword status =
+      ENTRY(OCIEnvCreate)(Env, Mode, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+  Check(status, TOracleErrorSource::FromEnvironment(*Env), Caller);
 }
 
-sword EnvInit(OCIEnv** Env, ub4 Mode) {
-  if (!Env) return OCI_INVALID_HANDLE;
-  return ENTRY(OCIEnvInit)(Env, Mode, 0, nullptr);
+void EnvInit(OCIEnv** Env, ub4 Mode, const TCaller& Caller) {
+  NeedHandles("OCIEnvInit", {Env});
+  Check(ENTRY(OCIEnvInit)(Env, Mode, 0, nullptr), TOracleErrorSource::FromEnvironment(*Env),
+        Caller);
 }
 
-sword HandleAlloc(const void* Parent, void** Handle, ub4 Type) {
-  if (!Parent || !Handle) return OCI_INVALID_HANDLE;
-  return ENTRY(OCIHandleAlloc)(Parent, Handle, Type, 0, nullptr);
+void HandleAlloc(OCIEnv* Env, void** Handle, ub4 Type, const TCaller& Caller) {
+  NeedHandles("OCIHandleAlloc", {Env, Handle});
+  Check(ENTRY(OCIHandleAlloc)(Env, Handle, Type, 0, nullptr),
+        TOracleErrorSource::FromEnvironment(Env), Caller);
 }
 
 sword HandleFree(void* Handle, ub4 Type) {
-  if (!Handle) return OCI_INVALID_HANDLE;
+  NeedHandles("OCIHandleFree", {Handle});
   return ENTRY(OCIHandleFree)(Handle, Type);
 }
 
-sword AttrSet(void* Handle, ub4 HandleType, void* Value, ub4 Size, ub4 Attribute, OCIError* Err) {
+void AttrSet(void* Handle, ub4 HandleType, void* Value, ub4 Size, ub4 Attribute, OCIError* Err,
+             const TCaller& Caller) {
+  NeedHandles("OCIAttrSet", {Handle, Err});
+  CALL8(OCIAttrSet, Err, Handle, HandleType, Value, Size, Attribute, Err);
+}
+
+void AttrGet(const void* Handle, ub4 HandleType, void* Value, ub4* Size, ub4 Attribute,
+             OCIError* Err, const TCaller& Caller) {
+  NeedHandles("OCIAttrGet", {Handle, Value, Err});
+  CALL8(OCIAttrGet, Err, Handle, HandleType, Value, Size, Attribute, Err);
+}
+
+sword ErrorGet(void* Handle, ub4 HandleType, sb4& Code, char (&Buffer)[4001]) {
+  std::memset(Buffer, 0, sizeof Buffer);
   if (!Handle) return OCI_INVALID_HANDLE;
-  return ENTRY(OCIAttrSet)(Handle, HandleType, Value, Size, Attribute, Err);
+  return ENTRY(OCIErrorGet)(Handle, 1, nullptr, &Code, reinterpret_cast<OraText*>(Buffer),
+                            sizeof Buffer, HandleType);
 }
 
-sword AttrGet(const void* Handle, ub4 HandleType, void* Value, ub4* Size, ub4 Attribute,
-              OCIError* Err) {
-  if (!Handle || !Value) return OCI_INVALID_HANDLE;
-  return ENTRY(OCIAttrGet)(Handle, HandleType, Value, Size, Attribute, Err);
-}
+// ---- OCI8: server and session -----------------------------------------------------------------
 
-sword ServerAttach(OCIServer* Server, OCIError* Err, const std::string& Database) {
-  if (!Server || !Err) return OCI_INVALID_HANDLE;
+void ServerAttach(OCIServer* Server, OCIError* Err, const std::string& Database,
+                  const TCaller& Caller) {
+  NeedHandles("OCIServerAttach", {Server, Err});
   CheckLength(Database, "The database name");
-  return ENTRY(OCIServerAttach)(Server, Err, Text(Database), static_cast<sb4>(Database.size()),
-                                OCI_DEFAULT);
+  CALL8(OCIServerAttach, Err, Server, Err, Text(Database), static_cast<sb4>(Database.size()),
+        OCI_DEFAULT);
 }
 
-sword ServerDetach(OCIServer* Server, OCIError* Err) {
-  if (!Server || !Err) return OCI_INVALID_HANDLE;
-  return ENTRY(OCIServerDetach)(Server, Err, OCI_DEFAULT);
+void ServerDetach(OCIServer* Server, OCIError* Err, const TCaller& Caller) {
+  NeedHandles("OCIServerDetach", {Server, Err});
+  CALL8(OCIServerDetach, Err, Server, Err, OCI_DEFAULT);
 }
 
 sword SessionBegin(OCISvcCtx* Svc, OCIError* Err, OCISession* Session, ub4 Credentials, ub4 Mode) {
-  if (!Svc || !Err || !Session) return OCI_INVALID_HANDLE;
+  NeedHandles("OCISessionBegin", {Svc, Err, Session});
   return ENTRY(OCISessionBegin)(Svc, Err, Session, Credentials, Mode);
 }
 
-sword SessionEnd(OCISvcCtx* Svc, OCIError* Err, OCISession* Session) {
-  if (!Svc || !Err) return OCI_INVALID_HANDLE;
-  return ENTRY(OCISessionEnd)(Svc, Err, Session, OCI_DEFAULT);
+void SessionEnd(OCISvcCtx* Svc, OCIError* Err, OCISession* Session, const TCaller& Caller) {
+  NeedHandles("OCISessionEnd", {Svc, Err});
+  CALL8(OCISessionEnd, Err, Svc, Err, Session, OCI_DEFAULT);
 }
 
-sword ServerVersion(void* Handle, OCIError* Err, ub1 HandleType, std::string& Text) {
-  Text.clear();
-  if (!Handle || !Err) return OCI_INVALID_HANDLE;
+std::string ServerVersion(void* Handle, OCIError* Err, ub1 HandleType, const TCaller& Caller) {
+  NeedHandles("OCIServerVersion", {Handle, Err});
   OraText buffer[501] = {};
-  const sword status = ENTRY(OCIServerVersion)(Handle, Err, buffer, sizeof buffer, HandleType);
+  CALL8(OCIServerVersion, Err, Handle, Err, buffer, sizeof buffer, HandleType);
   buffer[sizeof buffer - 1] = 0;
-  Text = reinterpret_cast<const char*>(buffer);
-  return status;
+  return reinterpret_cast<const char*>(buffer);
 }
 
-sword PasswordChange(OCISvcCtx* Svc, OCIError* Err, const std::string& User,
-                     const std::string& OldPassword, const std::string& NewPassword, ub4 Mode) {
-  if (!Svc || !Err) return OCI_INVALID_HANDLE;
+void PasswordChange(OCISvcCtx* Svc, OCIError* Err, const std::string& User,
+                    const std::string& OldPassword, const std::string& NewPassword, ub4 Mode,
+                    const TCaller& Caller) {
+  NeedHandles("OCIPasswordChange", {Svc, Err});
   CheckLength(User, "The user name");
   CheckLength(OldPassword, "The password");
   CheckLength(NewPassword, "The password");
-  return ENTRY(OCIPasswordChange)(Svc, Err, Text(User), static_cast<ub4>(User.size()),
-                                  Text(OldPassword), static_cast<ub4>(OldPassword.size()),
-                                  Text(NewPassword), static_cast<ub4>(NewPassword.size()), Mode);
+  CALL8(OCIPasswordChange, Err, Svc, Err, Text(User), static_cast<ub4>(User.size()),
+        Text(OldPassword), static_cast<ub4>(OldPassword.size()), Text(NewPassword),
+        static_cast<ub4>(NewPassword.size()), Mode);
 }
 
-sword TransCommit(OCISvcCtx* Svc, OCIError* Err) {
-  if (!Svc || !Err) return OCI_INVALID_HANDLE;
-  return ENTRY(OCITransCommit)(Svc, Err, OCI_DEFAULT);
+void TransCommit(OCISvcCtx* Svc, OCIError* Err, const TCaller& Caller) {
+  NeedHandles("OCITransCommit", {Svc, Err});
+  CALL8(OCITransCommit, Err, Svc, Err, OCI_DEFAULT);
 }
 
-sword TransRollback(OCISvcCtx* Svc, OCIError* Err) {
-  if (!Svc || !Err) return OCI_INVALID_HANDLE;
-  return ENTRY(OCITransRollback)(Svc, Err, OCI_DEFAULT);
+void TransRollback(OCISvcCtx* Svc, OCIError* Err, const TCaller& Caller) {
+  NeedHandles("OCITransRollback", {Svc, Err});
+  CALL8(OCITransRollback, Err, Svc, Err, OCI_DEFAULT);
 }
 
-sword SvcCtxToLda(OCISvcCtx* Svc, OCIError* Err, Lda_Def* Lda) {
-  if (!Svc || !Err || !Lda) return OCI_INVALID_HANDLE;
-  return ENTRY(OCISvcCtxToLda)(Svc, Err, Lda);
+void SvcCtxToLda(OCISvcCtx* Svc, OCIError* Err, Lda_Def* Lda, const TCaller& Caller) {
+  NeedHandles("OCISvcCtxToLda", {Svc, Err, Lda});
+  CALL8(OCISvcCtxToLda, Err, Svc, Err, Lda);
 }
 
-sword LdaToSvcCtx(OCISvcCtx** Svc, OCIError* Err, Lda_Def* Lda) {
-  if (!Svc || !Err || !Lda) return OCI_INVALID_HANDLE;
-  return ENTRY(OCILdaToSvcCtx)(Svc, Err, Lda);
+void LdaToSvcCtx(OCISvcCtx** Svc, OCIError* Err, Lda_Def* Lda, const TCaller& Caller) {
+  NeedHandles("OCILdaToSvcCtx", {Svc, Err, Lda});
+  CALL8(OCILdaToSvcCtx, Err, Svc, Err, Lda);
 }
 
-sword ErrorGet(OCIError* Err, sb4& Code, char (&Buffer)[4001]) {
-  std::memset(Buffer, 0, sizeof Buffer);
-  if (!Err) return OCI_INVALID_HANDLE;
-  return ENTRY(OCIErrorGet)(Err, 1, nullptr, &Code, reinterpret_cast<OraText*>(Buffer),
-                            sizeof Buffer, OCI_HTYPE_ERROR);
-}
-
-sword OpInit() { return ENTRY(opinit)(0); }
-
-namespace {
-// OCI7 takes non-const texts; give it a private zero-terminated copy.
-std::vector<OraText> MutableText(const std::string& S) {
-  std::vector<OraText> copy(S.begin(), S.end());
-  copy.push_back(0);
-  return copy;
-}
-}  // namespace
+// ---- OCI7 -------------------------------------------------------------------------------------
 
 sword Olog(Lda_Def* Lda, Hda_Def* Hda, const std::string& Connect) {
-  if (!Lda || !Hda) return OCI_INVALID_HANDLE;
+  NeedHandles("olog", {Lda, Hda});
   std::vector<OraText> text = MutableText(Connect);
   return ENTRY(olog)(Lda, Hda->bytes, text.data(), -1, nullptr, -1, nullptr, -1, OCI_DEFAULT);
 }
 
 sword Orlon(Lda_Def* Lda, Hda_Def* Hda, const std::string& Connect) {
-  if (!Lda || !Hda) return OCI_INVALID_HANDLE;
+  NeedHandles("orlon", {Lda, Hda});
   std::vector<OraText> text = MutableText(Connect);
   return ENTRY(orlon)(Lda, Hda->bytes, text.data(), -1, nullptr, -1, 0);
 }
 
-sword Ologof(Lda_Def* Lda) {
-  if (!Lda) return OCI_INVALID_HANDLE;
-  return ENTRY(ologof)(Lda);
+void Ologof(Lda_Def* Lda, const TCaller& Caller) {
+  NeedHandles("ologof", {Lda});
+  CALL7(ologof, Lda);
 }
 
-sword Ocom(Lda_Def* Lda) {
-  if (!Lda) return OCI_INVALID_HANDLE;
-  return ENTRY(ocom)(Lda);
+void Ocom(Lda_Def* Lda, const TCaller& Caller) {
+  NeedHandles("ocom", {Lda});
+  CALL7(ocom, Lda);
 }
 
-sword Orol(Lda_Def* Lda) {
-  if (!Lda) return OCI_INVALID_HANDLE;
-  return ENTRY(orol)(Lda);
+void Orol(Lda_Def* Lda, const TCaller& Caller) {
+  NeedHandles("orol", {Lda});
+  CALL7(orol, Lda);
 }
 
 sword Oerhms(Lda_Def* Lda, int Code, char (&Buffer)[4001]) {

@@ -1,8 +1,13 @@
-// The one door to the client library: a thin wrapper per entry point the layer calls. Each wrapper
-// checks that the entry point was resolved (Exception "<name> is not available in the client
-// library" otherwise), checks its handle (a null handle gives OCI_INVALID_HANDLE without calling),
-// checks its arguments, calls, and returns the status. CheckStatus turns a failed status into
-// EOracleError. Thread rules are those of the handles passed in.
+// The one door to the client library: every call of the layer into it passes here, one typed
+// wrapper per entry point. A wrapper checks that the entry point was resolved (Exception "<name> is
+// not available in the client library" otherwise) and that the handles it needs are there
+// (Exception "<name> needs a handle"), calls, and raises a failed status as EOracleError for the
+// caller it is given. Where the caller must tell success, a warning, "no data" or "need data"
+// apart, the wrapper returns the status instead, marked [[nodiscard]].
+//
+// Adding an entry point: declare its wrapper here and define it in oci_calls.cpp with one of the
+// helpers there (Call8 / Call7 raise, Status returns). Thread rules are those of the handles
+// passed in.
 #pragma once
 
 #include <string>
@@ -13,6 +18,14 @@
 
 namespace oci {
 
+// Whom a failed call is reported for: the error names Session and Sender; LastStatus, when given,
+// receives every status (the session's record of its last call).
+struct TCaller {
+  TOracleSession* Session = nullptr;
+  TObject* Sender = nullptr;
+  sword* LastStatus = nullptr;
+};
+
 // Raises the error of Source (RaiseOracleError) when Status is neither success nor
 // success-with-information nor "no data".
 void CheckStatus(sword Status, TOracleSession* Session, const TOracleErrorSource& Source,
@@ -21,38 +34,50 @@ inline bool Failed(sword Status) {
   return Status != OCI_SUCCESS && Status != OCI_SUCCESS_WITH_INFO && Status != OCI_NO_DATA;
 }
 
-// ---- OCI8 -------------------------------------------------------------------------------------
-sword Initialize(ub4 Mode);
-sword EnvCreate(OCIEnv** Env, ub4 Mode);
-sword EnvInit(OCIEnv** Env, ub4 Mode);
-sword HandleAlloc(const void* Parent, void** Handle, ub4 Type);
-sword HandleFree(void* Handle, ub4 Type);
-sword AttrSet(void* Handle, ub4 HandleType, void* Value, ub4 Size, ub4 Attribute, OCIError* Err);
-sword AttrGet(const void* Handle, ub4 HandleType, void* Value, ub4* Size, ub4 Attribute,
-              OCIError* Err);
-sword ServerAttach(OCIServer* Server, OCIError* Err, const std::string& Database);
-sword ServerDetach(OCIServer* Server, OCIError* Err);
-sword SessionBegin(OCISvcCtx* Svc, OCIError* Err, OCISession* Session, ub4 Credentials, ub4 Mode);
-sword SessionEnd(OCISvcCtx* Svc, OCIError* Err, OCISession* Session);
-// Server version text (at most 500 bytes) into Text.
-sword ServerVersion(void* Handle, OCIError* Err, ub1 HandleType, std::string& Text);
-sword PasswordChange(OCISvcCtx* Svc, OCIError* Err, const std::string& User,
-                     const std::string& OldPassword, const std::string& NewPassword, ub4 Mode);
-sword TransCommit(OCISvcCtx* Svc, OCIError* Err);
-sword TransRollback(OCISvcCtx* Svc, OCIError* Err);
-sword SvcCtxToLda(OCISvcCtx* Svc, OCIError* Err, Lda_Def* Lda);
-sword LdaToSvcCtx(OCISvcCtx** Svc, OCIError* Err, Lda_Def* Lda);
-// Record 1 of an error handle: number and text into a zeroed 4001-byte buffer.
-sword ErrorGet(OCIError* Err, sb4& Code, char (&Buffer)[4001]);
+// ---- Initialisation (the loader tells a failure apart from a missing library) -----------------
+[[nodiscard]] sword Initialize(ub4 Mode);
+[[nodiscard]] sword OpInit();
 
-// ---- OCI7 -------------------------------------------------------------------------------------
-sword OpInit();
-sword Olog(Lda_Def* Lda, Hda_Def* Hda, const std::string& Connect);
-sword Orlon(Lda_Def* Lda, Hda_Def* Hda, const std::string& Connect);
-sword Ologof(Lda_Def* Lda);
-sword Ocom(Lda_Def* Lda);
-sword Orol(Lda_Def* Lda);
-// Text of error Code into a zeroed 4001-byte buffer.
-sword Oerhms(Lda_Def* Lda, int Code, char (&Buffer)[4001]);
+// ---- OCI8: handles ----------------------------------------------------------------------------
+void EnvCreate(OCIEnv** Env, ub4 Mode, const TCaller& Caller);
+void EnvInit(OCIEnv** Env, ub4 Mode, const TCaller& Caller);
+void HandleAlloc(OCIEnv* Env, void** Handle, ub4 Type, const TCaller& Caller);
+// Owners free their handles in destructors, where nothing can be reported.
+[[nodiscard]] sword HandleFree(void* Handle, ub4 Type);
+void AttrSet(void* Handle, ub4 HandleType, void* Value, ub4 Size, ub4 Attribute, OCIError* Err,
+             const TCaller& Caller);
+void AttrGet(const void* Handle, ub4 HandleType, void* Value, ub4* Size, ub4 Attribute,
+             OCIError* Err, const TCaller& Caller);
+// Record 1 of an error (or environment) handle: number and text into a zeroed 4001-byte buffer.
+// The error path itself: returns the status.
+[[nodiscard]] sword ErrorGet(void* Handle, ub4 HandleType, sb4& Code, char (&Buffer)[4001]);
+
+// ---- OCI8: server and session -----------------------------------------------------------------
+void ServerAttach(OCIServer* Server, OCIError* Err, const std::string& Database,
+                  const TCaller& Caller);
+void ServerDetach(OCIServer* Server, OCIError* Err, const TCaller& Caller);
+// Success with information carries the password warnings: the caller reads the status.
+[[nodiscard]] sword SessionBegin(OCISvcCtx* Svc, OCIError* Err, OCISession* Session,
+                                 ub4 Credentials, ub4 Mode);
+void SessionEnd(OCISvcCtx* Svc, OCIError* Err, OCISession* Session, const TCaller& Caller);
+// Server version text (at most 500 bytes).
+std::string ServerVersion(void* Handle, OCIError* Err, ub1 HandleType, const TCaller& Caller);
+void PasswordChange(OCISvcCtx* Svc, OCIError* Err, const std::string& User,
+                    const std::string& OldPassword, const std::string& NewPassword, ub4 Mode,
+                    const TCaller& Caller);
+void TransCommit(OCISvcCtx* Svc, OCIError* Err, const TCaller& Caller);
+void TransRollback(OCISvcCtx* Svc, OCIError* Err, const TCaller& Caller);
+void SvcCtxToLda(OCISvcCtx* Svc, OCIError* Err, Lda_Def* Lda, const TCaller& Caller);
+void LdaToSvcCtx(OCISvcCtx** Svc, OCIError* Err, Lda_Def* Lda, const TCaller& Caller);
+
+// ---- OCI7 (errors are read through the logon data area) ---------------------------------------
+// A logon's status tells the password warnings apart.
+[[nodiscard]] sword Olog(Lda_Def* Lda, Hda_Def* Hda, const std::string& Connect);
+[[nodiscard]] sword Orlon(Lda_Def* Lda, Hda_Def* Hda, const std::string& Connect);
+void Ologof(Lda_Def* Lda, const TCaller& Caller);
+void Ocom(Lda_Def* Lda, const TCaller& Caller);
+void Orol(Lda_Def* Lda, const TCaller& Caller);
+// Text of error Code into a zeroed 4001-byte buffer (the error path itself).
+[[nodiscard]] sword Oerhms(Lda_Def* Lda, int Code, char (&Buffer)[4001]);
 
 }  // namespace oci

@@ -4,33 +4,31 @@
 #include <cstring>
 #include <map>
 
-#include "oracle/client/client_library.h"
 #include "oracle/client/oci_calls.h"
 #include "oracle/client/oracle_warnings.h"
-#include "oracle/session/session.h"
 
 namespace {
 
-bool UsesErrorHandle(const TOracleSession* Session) { return !Session || Session->InOCI8Mode(); }
-
 // Number and text of Source as the client reports them.
-void ReadError(TOracleSession* Session, const TOracleErrorSource& Source, int& Code,
-               char (&Buffer)[4001]) {
+void ReadError(const TOracleErrorSource& Source, int& Code, char (&Buffer)[4001]) {
   Code = Source.Code;
-  if (UsesErrorHandle(Session)) {
-    sb4 number = Source.Code;
-    if (oci::ErrorGet(Source.Handle, number, Buffer) != OCI_INVALID_HANDLE) Code = number;
-  } else {
-    oci::Oerhms(Session->LogonDataArea(), Source.Code, Buffer);
+  if (Source.Lda) {
+    std::memset(Buffer, 0, sizeof Buffer);
+    // No text is all the client can say here; the number still goes out.
+    (void)oci::Oerhms(Source.Lda, Source.Code, Buffer);
+    return;
   }
+  sb4 number = Source.Code;
+  if (oci::ErrorGet(Source.Handle, Source.HandleType, number, Buffer) != OCI_INVALID_HANDLE)
+    Code = number;
 }
 
-int ErrorNumber(TOracleSession* Session, const TOracleErrorSource& Source) {
-  if (!UsesErrorHandle(Session)) return Source.Code;
+int ErrorNumber(const TOracleErrorSource& Source) {
+  if (Source.Lda) return Source.Code;
   char scratch[4001];
-  sb4 number = Source.Code;
-  oci::ErrorGet(Source.Handle, number, scratch);
-  return number;
+  int code = 0;
+  ReadError(Source, code, scratch);
+  return code;
 }
 
 }  // namespace
@@ -43,32 +41,18 @@ EOracleError CreateOracleError(TOracleSession* Session, TObject* Sender,
                                const TOracleErrorSource& Source) {
   char buffer[4001];
   int code = 0;
-  ReadError(Session, Source, code, buffer);
-  if (Session) Session->SessionLock().Release();
+  ReadError(Source, code, buffer);
   return EOracleError(CutOracleMessage(buffer), code, Sender, Session);
 }
 
 void RaiseOracleError(TOracleSession* Session, const TOracleErrorSource& Source, TObject* Sender) {
   const std::vector<int> warnings = OracleWarnings();
-  const bool warning =
-      !warnings.empty() &&
-      std::find(warnings.begin(), warnings.end(), ErrorNumber(Session, Source)) != warnings.end();
+  const bool warning = !warnings.empty() && std::find(warnings.begin(), warnings.end(),
+                                                      ErrorNumber(Source)) != warnings.end();
   EOracleError error = CreateOracleError(Session, Sender, Source);
   if (warning)
     throw EOracleWarning(error.Message(), error.ErrorCode(), error.Sender(), error.Session());
   throw error;
-}
-
-void CheckOracleRequirement(TOracleSession* Session, const std::string& Subject,
-                            TOracleRequirement Level) {
-  if (!Session) throw Exception(Subject + " requires a session");
-  if (!Session->Connected()) throw Exception(Subject + " requires a connected session");
-  if (Session->InOCI8Mode()) return;
-  const bool available = Level == rqOCI8 ? OCI8Available() : OCI9Available();
-  if (available) throw Exception(Subject + " requires OCI8 mode, but OCI7 mode is used.");
-  throw Exception(Subject + (Level == rqOCI8 ? " requires Net8, which is not detected on this PC"
-                                             : " requires Oracle Net 9, which is not detected on "
-                                               "this PC"));
 }
 
 std::string MTSErrorText(int Code) {

@@ -1,22 +1,33 @@
 // The exceptions of the data-access layer for failures the client library reports: EOracleError
 // (Oracle error number and the client's message, at most 1023 characters), its descendant
 // EOracleWarning (raised instead for the numbers of the warnings list), and EOracleMTSError for
-// the transaction-server glue. Plus the requirement check that features share. Values; any thread.
+// the transaction-server glue. Building an error needs only its source: the session it names is
+// carried along, never asked. Values; any thread.
 #pragma once
 
 #include <string>
 
 #include "framework/core/exceptions.h"
+#include "ociapi/oci7_data_areas.h"
 #include "ociapi/oci_types.h"
 
 class TObject;
 class TOracleSession;
 
-// What a failed call leaves behind: the error handle in OCI8 mode (or without a session), the
-// error number in OCI7 mode.
+// What a failed call leaves behind: a handle to read the error from (the call's error handle in
+// OCI8 mode, or the environment when a handle could not be made), or, in OCI7 mode, the error
+// number and the logon data area whose client knows its text.
 struct TOracleErrorSource {
-  OCIError* Handle = nullptr;
-  int Code = 0;
+  void* Handle = nullptr;
+  ub4 HandleType = OCI_HTYPE_ERROR;
+  Lda_Def* Lda = nullptr;  // set in OCI7 mode
+  int Code = 0;            // the number when nothing can be read (OCI7, or no handle)
+
+  static TOracleErrorSource FromHandle(OCIError* Err) { return {Err, OCI_HTYPE_ERROR}; }
+  static TOracleErrorSource FromEnvironment(OCIEnv* Env) { return {Env, OCI_HTYPE_ENV}; }
+  static TOracleErrorSource FromLogonDataArea(Lda_Def* Lda, int Code) {
+    return {nullptr, OCI_HTYPE_ERROR, Lda, Code};
+  }
 };
 
 class EOracleError : public Exception {
@@ -55,8 +66,7 @@ class EOracleMTSError : public Exception {
 inline constexpr int kMaxOracleMessageLength = 1023;
 
 // Asks the client for the number and text of Source (OCIErrorGet, or oerhms in OCI7 mode) and
-// builds the error. With a session, releases the session lock once when the calling thread holds
-// it (the failing call took it).
+// builds the error naming Session and Sender.
 EOracleError CreateOracleError(TOracleSession* Session, TObject* Sender,
                                const TOracleErrorSource& Source);
 // Raises EOracleWarning when the error number is on the warnings list, EOracleError otherwise.
@@ -65,13 +75,6 @@ EOracleError CreateOracleError(TOracleSession* Session, TObject* Sender,
 
 // Client text as the error keeps it: up to the first NUL, at most 1023 characters.
 std::string CutOracleMessage(const char* Buffer);
-
-enum TOracleRequirement { rqOCI8 = 8, rqOCI9 = 9 };
-// Raises Exception with Subject + " requires a session" / " requires a connected session" /
-// " requires OCI8 mode, but OCI7 mode is used." (or the Net8 / Oracle Net 9 texts when the client
-// lacks that generation).
-void CheckOracleRequirement(TOracleSession* Session, const std::string& Subject,
-                            TOracleRequirement Level);
 
 // The text of a transaction-server result code ("" for an unknown code).
 std::string MTSErrorText(int Code);

@@ -189,14 +189,15 @@ void TOracleLogon::RunDialog() {
 }
 
 void TOracleLogon::CopyToSession(TLogOnForm& Form) {
+  session_->SetLogonUsername(Form.UsernameEdit->Text());
+  session_->SetLogonPassword(Form.PasswordEdit->Text());
+  session_->SetLogonDatabase(Form.DatabaseText());
+  // The values just typed decide whether this is a legacy ODBC logon.
   if (session_->IsODBC() && options_.Contains(ldDatabaseList)) {
     session_->LogOff();
     // Unloading under another connected session would pull its library away.
     if (!OtherSessionConnected(session_)) UnloadClientLibrary();
   }
-  session_->SetLogonUsername(Form.UsernameEdit->Text());
-  session_->SetLogonPassword(Form.PasswordEdit->Text());
-  session_->SetLogonDatabase(Form.DatabaseText());
   TConnectAsOption as = caNormal;
   if (options_.Contains(ldConnectAs) && Form.CAPanel->Visible())
     as = static_cast<TConnectAsOption>(std::max(0, Form.ConnectAsList->ItemIndex()));

@@ -1,12 +1,12 @@
 #include "oracle/session/session.h"
 
 #include <cstring>
+#include <exception>
 #include <optional>
 
 #include "framework/core/string_utils.h"
 #include "oracle/client/client_library.h"
 #include "oracle/client/connect_string.h"
-#include "oracle/client/oci_calls.h"
 #include "oracle/client/oracle_home.h"
 #include "oracle/session/session_list.h"
 
@@ -34,6 +34,25 @@ void IgnoringErrors(F&& Function) noexcept {
   } catch (...) {
   }
 }
+
+// Runs the steps of an operation that must complete, keeping the first error for the end.
+class TFirstError {
+ public:
+  template <class F>
+  void Run(F&& Step) noexcept {
+    try {
+      Step();
+    } catch (...) {
+      if (!error_) error_ = std::current_exception();
+    }
+  }
+  void RaiseIfAny() const {
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  std::exception_ptr error_;
+};
 
 }  // namespace
 
@@ -65,7 +84,7 @@ TOracleSession::~TOracleSession() {
     std::lock_guard<std::mutex> guard(dependents_mutex_);
     dependents_.clear();
   }
-  IgnoringErrors([this] { DetachAndFree(); });
+  IgnoringErrors([this] { DetachServer(); });
   FreeHandles();
   RemoveSession(this);
 }
@@ -148,7 +167,8 @@ void TOracleSession::SetStatementCacheSize(int Value) {
   statement_cache_size_ = Value;
   if (!connected_ || !statement_cache_ || !oci8_mode_) return;
   ub4 size = static_cast<ub4>(Value < 0 ? 0 : Value);
-  Check(oci::AttrSet(svc_, OCI_HTYPE_SVCCTX, &size, 0, OCI_ATTR_STMTCACHESIZE, err_));
+  oci::AttrSet(svc_.Get(), OCI_HTYPE_SVCCTX, &size, 0, OCI_ATTR_STMTCACHESIZE, err_.Get(),
+               Caller());
 }
 
 // The session statements that apply these arrive with the internal query; until then a change
@@ -216,24 +236,24 @@ int TOracleSession::ErrorStatus() {
   if (last_status_ != OCI_ERROR && last_status_ != OCI_SUCCESS_WITH_INFO) return 0;
   char buffer[4001];
   sb4 code = 0;
-  oci::ErrorGet(err_, code, buffer);
+  if (oci::ErrorGet(err_.Get(), OCI_HTYPE_ERROR, code, buffer) == OCI_INVALID_HANDLE) return 0;
   return code;
 }
 
-TOracleErrorSource TOracleSession::ErrorSource() const {
-  if (oci8_mode_) return {err_, 0};
-  return {nullptr, lda_.rc};
+TOracleErrorSource TOracleSession::ErrorSource() {
+  if (oci8_mode_) return TOracleErrorSource::FromHandle(err_.Get());
+  return TOracleErrorSource::FromLogonDataArea(&lda_, lda_.rc);
 }
 
 void TOracleSession::Check(sword Status, TObject* Sender) {
   last_status_ = Status;
-  if (oci::Failed(Status)) RaiseOracleError(this, ErrorSource(), Sender ? Sender : this);
+  oci::CheckStatus(Status, this, ErrorSource(), Sender ? Sender : this);
 }
 
 // ---- Logon ------------------------------------------------------------------------------------
 
 void TOracleSession::PrepareClientLibrary() {
-  if (odbc_ && !odbc_adapter_ && OCIDLL().empty()) SetOCIDLL("ora73.dll");
+  if (odbc_ && !odbc_adapter_) UseLegacyClientLibrary("ora73.dll");
   TSessionCursor cursor(cursor_);
   LoadClientLibrary();
 }
@@ -242,22 +262,26 @@ void TOracleSession::LogOn() {
   if (pooling_ != spNone)
     throw Exception("Pooled logons are not available in this build of the session");
   DoBeforeLogOn();
-  TReentrantLockGuard client_lock(&ClientLibraryLock(), thread_safe_);
-  try {
-    LogOnDirect();
-  } catch (...) {
-    RestoreClientDirectory();
-    if (NotifyAfterLogOn()) {
+  std::exception_ptr failure;
+  {
+    // Released before the events: a handler may wait for a thread that loads the library.
+    TReentrantLockGuard client_lock(&ClientLibraryLock(), thread_safe_);
+    try {
+      LogOnDirect();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (NotifyAfterLogOn()) {
+    if (failure) {
       IgnoringErrors([this] { DoAfterLogOn(); });
       IgnoringErrors([this] { Changed(); });
+    } else {
+      DoAfterLogOn();
+      Changed();
     }
-    throw;
   }
-  RestoreClientDirectory();
-  if (NotifyAfterLogOn()) {
-    DoAfterLogOn();
-    Changed();
-  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TOracleSession::LogOnDirect() {
@@ -305,35 +329,33 @@ std::string TOracleSession::ApplyConnectString() {
 
 void TOracleSession::CreateEnvironment() {
   if (env_) return;
-  if (OCI81Available()) {
-    Check(oci::EnvCreate(&env_, OCI_OBJECT | (thread_safe_ ? OCI_THREADED : 0)));
-  } else {
-    Check(oci::EnvInit(&env_, thread_safe_ ? OCI_DEFAULT : OCI_ENV_NO_MUTEX));
-  }
+  if (OCI81Available())
+    oci::EnvCreate(env_.Address(), OCI_OBJECT | (thread_safe_ ? OCI_THREADED : 0), Caller());
+  else
+    oci::EnvInit(env_.Address(), thread_safe_ ? OCI_DEFAULT : OCI_ENV_NO_MUTEX, Caller());
 }
 
 void TOracleSession::AllocateHandles() {
-  auto alloc = [this](void** handle, ub4 type) {
-    if (!*handle) Check(oci::HandleAlloc(env_, handle, type));
-  };
-  alloc(reinterpret_cast<void**>(&err_), OCI_HTYPE_ERROR);
-  alloc(reinterpret_cast<void**>(&err2_), OCI_HTYPE_ERROR);
-  alloc(reinterpret_cast<void**>(&svc_), OCI_HTYPE_SVCCTX);
-  alloc(reinterpret_cast<void**>(&server_), OCI_HTYPE_SERVER);
-  alloc(reinterpret_cast<void**>(&user_session_), OCI_HTYPE_SESSION);
+  err_.Allocate(env_.Get(), Caller());
+  err2_.Allocate(env_.Get(), Caller());
+  svc_.Allocate(env_.Get(), Caller());
+  server_.Allocate(env_.Get(), Caller());
+  user_session_.Allocate(env_.Get(), Caller());
 }
 
 void TOracleSession::AttachServer() {
   CreateEnvironment();
   AllocateHandles();
   if (attached_) {
-    oci::ServerDetach(server_, err2_);
     attached_ = false;
+    oci::ServerDetach(server_.Get(), err2_.Get(), Caller());
   }
-  Check(oci::ServerAttach(server_, err_, logon_database_));
+  oci::ServerAttach(server_.Get(), err_.Get(), logon_database_, Caller());
   attached_ = true;
-  oci::AttrSet(svc_, OCI_HTYPE_SVCCTX, server_, 0, OCI_ATTR_SERVER, err2_);
-  oci::AttrSet(svc_, OCI_HTYPE_SVCCTX, user_session_, 0, OCI_ATTR_SESSION, err2_);
+  oci::AttrSet(svc_.Get(), OCI_HTYPE_SVCCTX, server_.Get(), 0, OCI_ATTR_SERVER, err2_.Get(),
+               Caller());
+  oci::AttrSet(svc_.Get(), OCI_HTYPE_SVCCTX, user_session_.Get(), 0, OCI_ATTR_SESSION, err2_.Get(),
+               Caller());
 }
 
 void TOracleSession::LogOn8() {
@@ -343,26 +365,29 @@ void TOracleSession::LogOn8() {
   ub4 credentials = OCI_CRED_EXT;
   if (!logon_username_.empty() || !logon_password_.empty()) {
     credentials = OCI_CRED_RDBMS;
-    oci::AttrSet(user_session_, OCI_HTYPE_SESSION, logon_username_.data(),
-                 static_cast<ub4>(logon_username_.size()), OCI_ATTR_USERNAME, err2_);
-    oci::AttrSet(user_session_, OCI_HTYPE_SESSION, logon_password_.data(),
-                 static_cast<ub4>(logon_password_.size()), OCI_ATTR_PASSWORD, err2_);
+    oci::AttrSet(user_session_.Get(), OCI_HTYPE_SESSION, logon_username_.data(),
+                 static_cast<ub4>(logon_username_.size()), OCI_ATTR_USERNAME, err2_.Get(),
+                 Caller());
+    oci::AttrSet(user_session_.Get(), OCI_HTYPE_SESSION, logon_password_.data(),
+                 static_cast<ub4>(logon_password_.size()), OCI_ATTR_PASSWORD, err2_.Get(),
+                 Caller());
   }
-  last_status_ = oci::SessionBegin(svc_, err_, user_session_, credentials, mode);
+  last_status_ = oci::SessionBegin(svc_.Get(), err_.Get(), user_session_.Get(), credentials, mode);
   if (!oci::Failed(last_status_)) DowngradeIfOldServer();
 }
 
 // An OCI8 logon that reached a server older than release 8 goes on in OCI7 mode over the same
 // connection.
 void TOracleSession::DowngradeIfOldServer() {
-  std::string version;
-  if (oci::Failed(oci::ServerVersion(svc_, err2_, OCI_HTYPE_SVCCTX, version))) return;
-  if (!ServerVersionBefore8(version) || !OCI7Available()) return;
   const sword saved = last_status_;
-  Check(oci::SvcCtxToLda(svc_, err_, &lda_));
+  const std::string version =
+      oci::ServerVersion(svc_.Get(), err2_.Get(), OCI_HTYPE_SVCCTX, Caller());
+  if (ServerVersionBefore8(version) && OCI7Available()) {
+    oci::SvcCtxToLda(svc_.Get(), err_.Get(), &lda_, Caller());
+    oci8_mode_ = false;
+    downgraded_ = true;
+  }
   last_status_ = saved;
-  oci8_mode_ = false;
-  downgraded_ = true;
 }
 
 void TOracleSession::LogOn7(const std::string& Connect) {
@@ -383,7 +408,8 @@ void TOracleSession::AcceptPasswordWarning() {
   }
   logon_warning_.clear();
   if (oci8_mode_ || downgraded_) {
-    if (oci::Failed(last_status_)) RaiseOracleError(this, {err_, 0}, this);
+    if (oci::Failed(last_status_))
+      RaiseOracleError(this, TOracleErrorSource::FromHandle(err_.Get()), this);
   } else if (last_status_ != OCI_SUCCESS) {
     RaiseOracleError(this, ErrorSource(), this);
   }
@@ -404,14 +430,15 @@ void TOracleSession::ChangePassword(const std::string& NewPassword) {
     ApplyConnectString();
     AttachServer();
   }
-  Check(
-      oci::PasswordChange(svc_, err_, logon_username_, logon_password_, NewPassword, OCI_DEFAULT));
+  oci::PasswordChange(svc_.Get(), err_.Get(), logon_username_, logon_password_, NewPassword,
+                      OCI_DEFAULT, Caller());
   logon_password_ = NewPassword;
 }
 
 // ---- Log-off ----------------------------------------------------------------------------------
 
 void TOracleSession::LogOff() {
+  TFirstError first;
   if (connected_) {
     if (rollback_on_disconnect_ && !shared_) IgnoringErrors([this] { RawRollback(); });
     DisconnectDependents();
@@ -419,48 +446,44 @@ void TOracleSession::LogOff() {
     {
       TSessionCursor cursor(cursor_);
       TReentrantLockGuard client_lock(&ClientLibraryLock(), thread_safe_);
-      EndSession();
+      first.Run([this] { EndSession(); });
     }
-    if (!destroying_) Changed();
+    if (!destroying_) first.Run([this] { Changed(); });
   }
-  DetachAndFree();
+  first.Run([this] { DetachServer(); });
+  FreeHandles();
   for (auto& [kind, dependent] : DependentsSnapshot())
     IgnoringErrors([this, d = dependent] { d->SessionDisconnected(this); });
+  first.RaiseIfAny();
 }
 
 void TOracleSession::EndSession() {
   if (downgraded_) {
     downgraded_ = false;
     oci8_mode_ = true;
-    Check(oci::LdaToSvcCtx(&svc_, err_, &lda_));
+    oci::LdaToSvcCtx(svc_.Address(), err_.Get(), &lda_, Caller());
   }
-  if (oci8_mode_)
-    Check(oci::SessionEnd(svc_, err_, user_session_));
-  else
-    Check(oci::Ologof(&lda_));
+  if (oci8_mode_) {
+    oci::SessionEnd(svc_.Get(), err_.Get(), user_session_.Get(), Caller());
+  } else {
+    TReentrantLockGuard session_lock(&lock_, CallsNeedSessionLock());
+    oci::Ologof(&lda_, Caller());
+  }
 }
 
-void TOracleSession::DetachAndFree() {
-  if (attached_) {
-    attached_ = false;
-    Check(oci::ServerDetach(server_, err2_ ? err2_ : err_));
-  }
-  FreeHandles();
+void TOracleSession::DetachServer() {
+  if (!attached_) return;
+  attached_ = false;
+  oci::ServerDetach(server_.Get(), err2_ ? err2_.Get() : err_.Get(), Caller());
 }
 
 void TOracleSession::FreeHandles() noexcept {
-  // Handles of an unloaded library died with it: only forget them.
-  const bool loaded = env_ && ClientLibraryLoaded();
-  auto free_handle = [loaded](auto*& handle, ub4 type) {
-    if (handle && loaded) IgnoringErrors([&] { oci::HandleFree(handle, type); });
-    handle = nullptr;
-  };
-  free_handle(user_session_, OCI_HTYPE_SESSION);
-  free_handle(server_, OCI_HTYPE_SERVER);
-  free_handle(err_, OCI_HTYPE_ERROR);
-  free_handle(err2_, OCI_HTYPE_ERROR);
-  free_handle(svc_, OCI_HTYPE_SVCCTX);
-  free_handle(env_, OCI_HTYPE_ENV);
+  user_session_.Free();
+  server_.Free();
+  err_.Free();
+  err2_.Free();
+  svc_.Free();
+  env_.Free();
 }
 
 std::vector<std::pair<TSessionDependentKind, TOracleSessionDependent*>>
@@ -501,22 +524,18 @@ void TOracleSession::Rollback() {
 
 void TOracleSession::RawCommit() {
   if (mts_controlled_) throw Exception("Cannot commit an MTS Controlled Transaction");
-  if (!oci8_mode_) {
-    Lock();
-    Check(oci::Ocom(&lda_));
-    Unlock();
-    return;
-  }
-  Check(oci::TransCommit(svc_, err_));
+  TReentrantLockGuard session_lock(&lock_, CallsNeedSessionLock());
+  if (oci8_mode_)
+    oci::TransCommit(svc_.Get(), err_.Get(), Caller());
+  else
+    oci::Ocom(&lda_, Caller());
 }
 
 void TOracleSession::RawRollback() {
   if (mts_controlled_) throw Exception("Cannot rollback an MTS Controlled Transaction");
-  if (!oci8_mode_) {
-    Lock();
-    Check(oci::Orol(&lda_));
-    Unlock();
-    return;
-  }
-  Check(oci::TransRollback(svc_, err_));
+  TReentrantLockGuard session_lock(&lock_, CallsNeedSessionLock());
+  if (oci8_mode_)
+    oci::TransRollback(svc_.Get(), err_.Get(), Caller());
+  else
+    oci::Orol(&lda_, Caller());
 }

@@ -4,7 +4,8 @@
 // in the process-wide session list until destroyed; at program end the list logs them all off
 // before the client library is unloaded.
 // Main thread. With ThreadSafe, several threads may use it: logon and logoff hold the
-// process-wide client lock, and OCI7 calls hold the session lock (SessionLock).
+// process-wide client lock (never while its events run), and in OCI7 mode every client call holds
+// the session lock (SessionLock), taken and given back by the session itself.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,8 @@
 #include "framework/core/ui_hooks.h"
 #include "ociapi/oci7_data_areas.h"
 #include "ociapi/oci_types.h"
+#include "oracle/client/client_handle.h"
+#include "oracle/client/oci_calls.h"
 #include "oracle/client/oracle_error.h"
 #include "oracle/client/reentrant_lock.h"
 #include "oracle/session/session_dependent.h"
@@ -92,6 +95,8 @@ class TOracleSession : public TComponent {
 
   // ---- Operations ------------------------------------------------------------------------------
   void LogOn();
+  // Completes whether or not the server answers: handles are freed, OnChange and the dependents'
+  // notices happen, and only then is the first error raised.
   void LogOff();
   // Do nothing when not connected.
   void Commit();
@@ -117,19 +122,26 @@ class TOracleSession : public TComponent {
   // Last error number: from the primary error handle (OCI8) or the logon data area (OCI7).
   int ErrorStatus();
   // What an EOracleError is built from for the last call.
-  TOracleErrorSource ErrorSource() const;
+  TOracleErrorSource ErrorSource();
   sword LastStatus() const { return last_status_; }
   // Records Status and raises its error (with Sender) when it failed.
   void Check(sword Status, TObject* Sender = nullptr);
-  OCIEnv* EnvironmentHandle() const { return env_; }
-  OCISvcCtx* ServiceContextHandle() const { return svc_; }
-  OCIServer* ServerHandle() const { return server_; }
-  OCISession* UserSessionHandle() const { return user_session_; }
-  OCIError* ErrorHandle() const { return err_; }
+  // Whom the client calls of this session report to (the door raises their failures).
+  oci::TCaller Caller(TObject* Sender = nullptr) {
+    return {this, Sender ? Sender : this, &last_status_};
+  }
+  OCIEnv* EnvironmentHandle() const { return env_.Get(); }
+  OCISvcCtx* ServiceContextHandle() const { return svc_.Get(); }
+  OCIServer* ServerHandle() const { return server_.Get(); }
+  OCISession* UserSessionHandle() const { return user_session_.Get(); }
+  OCIError* ErrorHandle() const { return err_.Get(); }
   Lda_Def* LogonDataArea() { return &lda_; }
   TReentrantLock& SessionLock() { return lock_; }
   void Lock() { lock_.Acquire(); }
   void Unlock() { lock_.Release(); }
+  // Whether client calls hold the session lock: thread-safe sessions in OCI7 mode (in OCI8 mode
+  // the threaded environment serialises them).
+  bool CallsNeedSessionLock() const { return thread_safe_ && !oci8_mode_; }
 
   void RegisterDependent(TSessionDependentKind Kind, TOracleSessionDependent* Dependent);
   void UnregisterDependent(TOracleSessionDependent* Dependent);
@@ -161,7 +173,7 @@ class TOracleSession : public TComponent {
   void DisconnectDependents();
   void EndSession();
   void FreeHandles() noexcept;
-  void DetachAndFree();
+  void DetachServer();
   void Changed();
   void CheckNotConnected(const char* Property) const;
   std::vector<std::pair<TSessionDependentKind, TOracleSessionDependent*>> DependentsSnapshot();
@@ -187,12 +199,13 @@ class TOracleSession : public TComponent {
   bool shared_ = false;
 
   bool oci8_mode_ = true;
-  OCIEnv* env_ = nullptr;
-  OCISvcCtx* svc_ = nullptr;
-  OCIServer* server_ = nullptr;
-  OCISession* user_session_ = nullptr;
-  OCIError* err_ = nullptr;
-  OCIError* err2_ = nullptr;
+  // Declared so that the environment goes last.
+  TClientHandle<OCIEnv, OCI_HTYPE_ENV> env_;
+  TClientHandle<OCISvcCtx, OCI_HTYPE_SVCCTX> svc_;
+  TClientHandle<OCIError, OCI_HTYPE_ERROR> err_;
+  TClientHandle<OCIError, OCI_HTYPE_ERROR> err2_;  // attribute settings and detach
+  TClientHandle<OCIServer, OCI_HTYPE_SERVER> server_;
+  TClientHandle<OCISession, OCI_HTYPE_SESSION> user_session_;
   bool attached_ = false;
   Lda_Def lda_{};
   Hda_Def hda_{};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "oracle/session/oracle_shutdown.h"
+#include "oracle/client/client_library.h"
 #include "oracle/session/session.h"
 
 namespace {
@@ -21,7 +21,8 @@ std::vector<TOracleSession*>& List() {
 }  // namespace
 
 void AddSession(TOracleSession* Session) {
-  EnsureOracleShutdownRegistered();
+  static std::once_flag subscribed;
+  std::call_once(subscribed, [] { SubscribeClientUnload(ShutdownSessions); });
   std::lock_guard<std::mutex> guard(ListMutex());
   List().push_back(Session);
 }

@@ -1,5 +1,7 @@
-// The process-wide list of sessions: every TOracleSession from construction to destruction. At
-// program end ShutdownSessions logs every listed session off (errors ignored). Any thread.
+// The process-wide list of sessions: every TOracleSession from construction to destruction. When
+// the client library announces its unload (program end included), every listed session is logged
+// off first, errors ignored, so that no session keeps handles of a library that is gone. Any
+// thread.
 #pragma once
 
 #include <vector>

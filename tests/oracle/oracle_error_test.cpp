@@ -5,6 +5,7 @@
 #include "framework/core/registry.h"
 #include "oracle/client/oracle_warnings.h"
 #include "oracle/session/session.h"
+#include "oracle/session/session_requirement.h"
 #include "tests/oracle/client_library_fixture.h"
 
 namespace {

@@ -84,12 +84,31 @@ TEST(SessionProperties, LegacyODBCFlags) {
 
 class SessionLoaderTest : public ClientLibraryFixture {};
 
-// An ODBC session without the adapter forces the old client name before loading.
-TEST_F(SessionLoaderTest, ODBCSessionWithoutAdapterAsksForTheOldClient) {
-  TOracleSession session(nullptr);
-  session.SetLogonUsername("scott/tiger@ODBC:Payroll");
-  EXPECT_THROW(session.LogOn(), Exception);
-  EXPECT_EQ(OCIDLL(), "ora73.dll");
+// An ODBC session without the adapter asks for the old client; the choice is the loader's, so
+// the failed load forgets it and the next session finds the installed client again.
+TEST_F(SessionLoaderTest, ODBCChoiceOfTheOldClientDoesNotOutliveItsLoad) {
+  const auto home = dir_.Path() / "home";
+  Install(FAKE_CLIENT_OCI7, home / "lib", "libclntsh.so");
+  testing_support::ScopedEnv home_env("ORACLE_HOME", home.string());
+  testing_support::ScopedEnv result("FAKE_CLIENT_RESULT", "0");
+  TOracleSession odbc(nullptr);
+  odbc.SetLogonUsername("scott/tiger@ODBC:Payroll");
+  try {
+    odbc.LogOn();
+    FAIL() << "there is no old client here";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find("Could not load \"ora73.dll\""), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(OCIDLL(), "");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    TOracleSession plain(nullptr);
+    plain.SetLogonUsername("scott/tiger@db");
+    plain.LogOn();
+    EXPECT_TRUE(plain.Connected());
+    EXPECT_EQ(OCIDLL(), (home / "lib" / "libclntsh.so").string());
+    plain.LogOff();
+    UnloadClientLibrary();
+  }
 }
 
 TEST_F(SessionLoaderTest, OCI7LogonThroughOrlonWithoutOlog) {
@@ -135,19 +154,127 @@ TEST_F(OCI7SessionTest, LogonCommitRollbackLogoffUseTheLogonDataArea) {
   EXPECT_EQ(session.SessionLock().EntryCount(), 0);
 }
 
-TEST_F(OCI7SessionTest, FailedCommitReleasesTheSessionLockOnce) {
-  TOracleSession session(nullptr);
-  session.SetLogonUsername("scott/tiger");
-  session.LogOn();
-  session.Lock();  // an outer operation of this thread holds the lock
-  testing_support::ScopedEnv failing("FAKE_CLIENT_RESULT", "-1");
-  EXPECT_THROW(session.Commit(), EOracleError);
-  EXPECT_EQ(session.SessionLock().EntryCount(), 1) << "only the commit's own entry is given back";
-  session.Unlock();
-  std::thread other([&] { EXPECT_THROW(session.RawRollback(), EOracleError); });
-  other.join();
-  EXPECT_EQ(session.SessionLock().EntryCount(), 0);
+}  // namespace
+
+namespace {
+
+// Sessions on fake clients whose calls succeed unless named in FAKE_CLIENT_FAIL.
+struct TFakeSessionCase {
+  const char* Name;
+  const char* Library;
+  bool ThreadSafe;
+  const char* EndCall;     // ends the session at log-off
+  const char* CommitCall;  // commits
+};
+
+class FakeSessionTest : public ClientLibraryFixture,
+                        public testing::WithParamInterface<TFakeSessionCase> {
+ protected:
+  void SetUp() override {
+    ClientLibraryFixture::SetUp();
+    SetOCIDLL(GetParam().Library);
+    session_.SetThreadSafe(GetParam().ThreadSafe);
+    session_.SetLogonUsername("scott/tiger@db");
+  }
+  void TearDown() override {
+    session_.OnChange = nullptr;
+    session_.AfterLogOn = nullptr;
+    ClientLibraryFixture::TearDown();
+  }
+  bool OCI8() const { return std::string(GetParam().Library) == FAKE_CLIENT_SMART; }
+
+  testing_support::ScopedEnv result_{"FAKE_CLIENT_RESULT", "0"};
+  TOracleSession session_{nullptr};
+};
+
+// Notes what the session told it.
+class TRecordingDependent : public TOracleSessionDependent {
+ public:
+  void SessionDisconnecting(TOracleSession*) override { ++Disconnecting; }
+  void SessionDestroying(TOracleSession*) override {}
+  void SessionDisconnected(TOracleSession*) override { ++Disconnected; }
+  int Disconnecting = 0;
+  int Disconnected = 0;
+};
+
+// The session lock belongs to the caller: a failed call gives back only what it took itself.
+TEST_P(FakeSessionTest, FailedCallLeavesTheCallersSessionLockAlone) {
+  session_.LogOn();
+  session_.Lock();  // an outer operation of this thread holds the lock
+  {
+    testing_support::ScopedEnv failing("FAKE_CLIENT_FAIL", GetParam().CommitCall);
+    EXPECT_THROW(session_.Commit(), EOracleError);
+  }
+  EXPECT_EQ(session_.SessionLock().EntryCount(), 1);
+  session_.Unlock();
+  EXPECT_EQ(session_.SessionLock().EntryCount(), 0);
+  session_.Commit();
+  EXPECT_EQ(session_.SessionLock().EntryCount(), 0);
 }
+
+// Events may wait on threads that load the library or list aliases: the process-wide lock is not
+// held while they run, after a good logon or a failed one.
+TEST_P(FakeSessionTest, LogonEventsRunWithoutTheProcessWideLock) {
+  int events = 0;
+  auto check = [&](TOracleSession*) {
+    ++events;
+    EXPECT_FALSE(ClientLibraryLock().HeldByCurrentThread());
+  };
+  session_.AfterLogOn = check;
+  session_.OnChange = check;
+  session_.LogOn();
+  EXPECT_EQ(events, 2);
+  session_.LogOff();
+  EXPECT_EQ(events, 3);
+  testing_support::ScopedEnv failing("FAKE_CLIENT_FAIL", OCI8() ? "OCISessionBegin" : "olog");
+  EXPECT_THROW(session_.LogOn(), EOracleError);
+  EXPECT_EQ(events, 5);
+}
+
+// A dead connection makes ending the session fail; the log-off still completes, and the error
+// comes last.
+TEST_P(FakeSessionTest, LogOffCompletesWhenTheServerDoesNotAnswer) {
+  session_.LogOn();
+  TRecordingDependent dependent;
+  session_.RegisterDependent(sdQuery, &dependent);
+  int changes = 0;
+  bool freed_before_change = false;
+  session_.OnChange = [&](TOracleSession* s) {
+    ++changes;
+    freed_before_change = s->EnvironmentHandle() == nullptr;
+  };
+  {
+    testing_support::ScopedEnv failing("FAKE_CLIENT_FAIL", GetParam().EndCall);
+    EXPECT_THROW(session_.LogOff(), EOracleError);
+  }
+  EXPECT_FALSE(session_.Connected());
+  EXPECT_EQ(changes, 1);
+  if (OCI8()) {
+    EXPECT_FALSE(freed_before_change) << "OnChange comes before the handles go";
+  }
+  EXPECT_EQ(dependent.Disconnecting, 1);
+  EXPECT_EQ(dependent.Disconnected, 1);
+  EXPECT_EQ(session_.EnvironmentHandle(), nullptr);
+  const std::string calls = FakeCalls();
+  if (OCI8()) {
+    const std::size_t end = calls.rfind(std::string(GetParam().EndCall) + "(");
+    EXPECT_NE(calls.find("OCIServerDetach(", end), std::string::npos) << calls;
+    EXPECT_NE(calls.find("OCIHandleFree(", end), std::string::npos) << calls;
+  }
+  session_.LogOn();  // nothing of the dead connection is left in the way
+  EXPECT_TRUE(session_.Connected());
+  session_.UnregisterDependent(&dependent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fakes, FakeSessionTest,
+    testing::Values(TFakeSessionCase{"OCI7", FAKE_CLIENT_OCI7, false, "ologof", "ocom"},
+                    TFakeSessionCase{"OCI7ThreadSafe", FAKE_CLIENT_OCI7, true, "ologof", "ocom"},
+                    TFakeSessionCase{"OCI8", FAKE_CLIENT_SMART, false, "OCISessionEnd",
+                                     "OCITransCommit"},
+                    TFakeSessionCase{"OCI8ThreadSafe", FAKE_CLIENT_SMART, true, "OCISessionEnd",
+                                     "OCITransCommit"}),
+    [](const testing::TestParamInfo<TFakeSessionCase>& info) { return info.param.Name; });
 
 }  // namespace
 

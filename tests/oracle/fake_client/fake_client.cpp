@@ -1,10 +1,14 @@
 // A fake client library for the loader's tests: every exported entry point is a stub that notes
 // its name and first argument in the environment variable FAKE_CLIENT_CALLS ("name(arg);…") and
-// returns FAKE_CLIENT_RESULT (an integer; -1 when unset). Compile definitions choose the groups
+// returns FAKE_CLIENT_RESULT (an integer; -1 when unset). The entry points named in
+// FAKE_CLIENT_FAIL
+// ("OCISessionEnd;OCIServerDetach") return -1 whatever the result; the start-up calls (opinit,
+// OCIInitialize) succeed unless named there. Compile definitions choose the groups
 // (FAKE_OCI7, FAKE_OCI8, …); defining a name as omitted_<name> exports it under that other name, so
 // the loader does not find it.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ociapi/oci_functions.h"
@@ -19,7 +23,15 @@ void Record(const char* Name, unsigned long First) {
   calls += std::string(Name) + "(" + std::to_string(First) + ");";
   setenv("FAKE_CLIENT_CALLS", calls.c_str(), 1);
 }
-int Result() {
+bool Failing(const char* Name) {
+  const char* list = std::getenv("FAKE_CLIENT_FAIL");
+  if (!list) return false;
+  const std::string names = std::string(";") + list + ";";
+  return names.find(std::string(";") + Name + ";") != std::string::npos;
+}
+int Result(const char* Name) {
+  if (Failing(Name)) return -1;
+  if (!std::strcmp(Name, "opinit") || !std::strcmp(Name, "OCIInitialize")) return 0;
   const char* result = std::getenv("FAKE_CLIENT_RESULT");
   return result ? std::atoi(result) : -1;
 }
@@ -31,7 +43,7 @@ int Result() {
       unsigned long first) __asm__(FAKE_STRING(name));                    \
   extern "C" int fake_stub_##name(unsigned long first) {                  \
     Record(#name, first);                                                 \
-    return Result();                                                      \
+    return Result(#name);                                                 \
   }
 
 #ifdef FAKE_OCI7
@@ -57,6 +69,12 @@ OCIAPI_OCI92_ENTRY_POINTS(FAKE_STUB)
 FAKE_MTS_ENTRY_POINTS(FAKE_STUB)
 #endif
 
+#ifdef FAKE_NEEDS_DEPENDENCY
+extern "C" int fake_dependency_answer();
+// Keeps the companion library a load-time need of this variant.
+__attribute__((used)) int (*const g_dependency)() = fake_dependency_answer;
+#endif
+
 // FAKE_SMART: the calls that hand out handles give dummy ones, and the server version is the text
 // of FAKE_CLIENT_VERSION, so that an OCI8 logon can succeed. The variant renames the generic stubs
 // of these names away (-D<name>=generic_<name>); the real definitions follow.
@@ -73,14 +91,14 @@ extern "C" __attribute__((visibility("default"))) sword OCIEnvCreate(OCIEnv** en
                                                                      OCIFreeFn, size_t, void**) {
   Record("OCIEnvCreate", mode);
   *envp = reinterpret_cast<OCIEnv*>(&g_handles[0]);
-  return Result();
+  return Result("OCIEnvCreate");
 }
 
 extern "C" __attribute__((visibility("default"))) sword OCIHandleAlloc(const void*, void** hndlp,
                                                                        ub4 type, size_t, void**) {
   Record("OCIHandleAlloc", type);
   *hndlp = &g_handles[type % sizeof g_handles];
-  return Result();
+  return Result("OCIHandleAlloc");
 }
 
 extern "C" __attribute__((visibility("default"))) sword OCIServerVersion(void*, OCIError*,
@@ -89,6 +107,6 @@ extern "C" __attribute__((visibility("default"))) sword OCIServerVersion(void*, 
   Record("OCIServerVersion", size);
   const char* version = std::getenv("FAKE_CLIENT_VERSION");
   std::snprintf(reinterpret_cast<char*>(buf), size, "%s", version ? version : "");
-  return Result();
+  return Result("OCIServerVersion");
 }
 #endif

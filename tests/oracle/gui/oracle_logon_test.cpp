@@ -290,6 +290,16 @@ TEST_F(OracleLogonTest, LegacyAliasRetryKeepsTheLibraryWhileAnotherSessionIsConn
   other.LogOff();
 }
 
+// The values just typed, not the session's previous ones, make it a legacy logon.
+TEST_F(OracleLogonTest, TypedODBCDatabaseUnloadsTheLibraryBeforeTheLegacyLogon) {
+  logon_.SetOptions({ldDatabase, ldDatabaseList});
+  bool loaded_at_logon = true;
+  session_.BeforeLogOn = [&](TOracleSession*) { loaded_at_logon = ClientLibraryLoaded(); };
+  auto hook = Typing({{"scott", "tiger", "ODBC:legacy"}});
+  logon_.Execute();
+  EXPECT_FALSE(loaded_at_logon);
+}
+
 TEST(OracleLogonNoSessionTest, WithoutASessionExecuteIsFalse) {
   TOracleLogon logon(nullptr);
   EXPECT_FALSE(logon.Execute());
