@@ -1,11 +1,7 @@
 // The one door (presence and handle checks, raised statuses, handle owners), the loader's start-up
-// status, its unload announcement, and the working directory around a load that had to enter the
-// client's folder.
-#include <dlfcn.h>
+// status and its unload announcement.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 #include "oracle/client/client_handle.h"
 #include "oracle/client/client_library.h"
