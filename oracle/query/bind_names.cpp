@@ -8,11 +8,6 @@ namespace {
 
 enum class ScanState { Normal, Name, String, LineComment, BlockComment };
 
-bool IsNameChar(unsigned char c) {
-  return c == '#' || c == '$' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z') || c >= 128;
-}
-
 class BindNameScanner {
  public:
   BindNameScanner(std::string_view text, bool duplicates) : text_(text), duplicates_(duplicates) {}
@@ -44,7 +39,7 @@ class BindNameScanner {
         }
         break;
       case ScanState::Name:
-        if (!IsNameChar(c)) EndName();  // the ending character is consumed unexamined
+        if (!IsBindNameChar(c)) EndName();  // the ending character is consumed unexamined
         break;
       case ScanState::String:
         if (c == '\'') state_ = ScanState::Normal;
@@ -65,7 +60,7 @@ class BindNameScanner {
     state_ = ScanState::Normal;
     size_t begin = name_start_ + 1;
     size_t end = begin;
-    while (end < text_.size() && IsNameChar(static_cast<unsigned char>(text_[end]))) ++end;
+    while (end < text_.size() && IsBindNameChar(static_cast<unsigned char>(text_[end]))) ++end;
     if (end == begin) return;
     std::string name = AnsiUpperCase(text_.substr(begin, end - begin));
     if (!duplicates_ && std::any_of(result_.begin(), result_.end(),
@@ -82,6 +77,11 @@ class BindNameScanner {
 };
 
 }  // namespace
+
+bool IsBindNameChar(unsigned char c) {
+  return c == '#' || c == '$' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z') || c >= 128;
+}
 
 std::vector<TBindName> ScanBindNames(std::string_view Text, bool Duplicates) {
   return BindNameScanner(Text, Duplicates).Run();

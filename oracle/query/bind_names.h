@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// # $ _ digits, ASCII letters and every byte above 127.
+bool IsBindNameChar(unsigned char Char);
+
 struct TBindName {
   std::string Name;  // upper-cased, without the colon
   int Position = 0;  // 1-based byte offset of the colon in the text

@@ -16,13 +16,7 @@ bool HasSubstitutionVariables(const TVariables& variables) {
 // from its upper-cased form.
 size_t OccurrenceLength(std::string_view sql, size_t colon) {
   size_t end = colon + 1;
-  while (end < sql.size()) {
-    unsigned char c = static_cast<unsigned char>(sql[end]);
-    bool name_char = c == '#' || c == '$' || c == '_' || (c >= '0' && c <= '9') ||
-                     (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
-    if (!name_char) break;
-    ++end;
-  }
+  while (end < sql.size() && IsBindNameChar(static_cast<unsigned char>(sql[end]))) ++end;
   return end - colon;
 }
 
