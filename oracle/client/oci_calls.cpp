@@ -185,6 +185,40 @@ void LdaToSvcCtx(OCISvcCtx** Svc, OCIError* Err, Lda_Def* Lda, const TCaller& Ca
   CALL8(OCILdaToSvcCtx, Err, Svc, Err, Lda);
 }
 
+// ---- OCI8: descriptors -----------------------------------------------------------------------
+
+void DescriptorAlloc(OCIEnv* Env, void** Descriptor, ub4 Type, const TCaller& Caller) {
+  NeedHandles("OCIDescriptorAlloc", {Env, Descriptor});
+  Check(ENTRY(OCIDescriptorAlloc)(Env, Descriptor, Type, 0, nullptr),
+        TOracleErrorSource::FromEnvironment(Env), Caller);
+}
+
+sword DescriptorFree(void* Descriptor, ub4 Type) {
+  NeedHandles("OCIDescriptorFree", {Descriptor});
+  return ENTRY(OCIDescriptorFree)(Descriptor, Type);
+}
+
+// ---- OCI9: date and time values -----------------------------------------------------------------
+
+sword DateTimeConstruct(OCIEnv* Env, OCIError* Err, OCIDateTime* Value, sb2 Year, ub1 Month,
+                        ub1 Day, ub1 Hour, ub1 Minute, ub1 Second, ub4 Fraction) {
+  NeedHandles("OCIDateTimeConstruct", {Env, Err, Value});
+  return ENTRY(OCIDateTimeConstruct)(Env, Err, Value, Year, Month, Day, Hour, Minute, Second,
+                                     Fraction, nullptr, 0);
+}
+
+void DateTimeGetDate(OCIEnv* Env, OCIError* Err, const OCIDateTime* Value, sb2& Year, ub1& Month,
+                     ub1& Day, const TCaller& Caller) {
+  NeedHandles("OCIDateTimeGetDate", {Env, Err, Value});
+  CALL8(OCIDateTimeGetDate, Err, Env, Err, Value, &Year, &Month, &Day);
+}
+
+void DateTimeGetTime(OCIEnv* Env, OCIError* Err, OCIDateTime* Value, ub1& Hour, ub1& Minute,
+                     ub1& Second, ub4& Fraction, const TCaller& Caller) {
+  NeedHandles("OCIDateTimeGetTime", {Env, Err, Value});
+  CALL8(OCIDateTimeGetTime, Err, Env, Err, Value, &Hour, &Minute, &Second, &Fraction);
+}
+
 // ---- OCI7 -------------------------------------------------------------------------------------
 
 sword Olog(Lda_Def* Lda, Hda_Def* Hda, const std::string& Connect) {

@@ -70,6 +70,21 @@ void TransRollback(OCISvcCtx* Svc, OCIError* Err, const TCaller& Caller);
 void SvcCtxToLda(OCISvcCtx* Svc, OCIError* Err, Lda_Def* Lda, const TCaller& Caller);
 void LdaToSvcCtx(OCISvcCtx** Svc, OCIError* Err, Lda_Def* Lda, const TCaller& Caller);
 
+// ---- OCI8: descriptors -----------------------------------------------------------------------
+void DescriptorAlloc(OCIEnv* Env, void** Descriptor, ub4 Type, const TCaller& Caller);
+// Owners free their descriptors in destructors, where nothing can be reported.
+[[nodiscard]] sword DescriptorFree(void* Descriptor, ub4 Type);
+
+// ---- OCI9: date and time values -----------------------------------------------------------------
+// Statuses returned: the timestamp class tells an invalid handle from a client error itself.
+[[nodiscard]] sword DateTimeConstruct(OCIEnv* Env, OCIError* Err, OCIDateTime* Value, sb2 Year,
+                                      ub1 Month, ub1 Day, ub1 Hour, ub1 Minute, ub1 Second,
+                                      ub4 Fraction);
+void DateTimeGetDate(OCIEnv* Env, OCIError* Err, const OCIDateTime* Value, sb2& Year, ub1& Month,
+                     ub1& Day, const TCaller& Caller);
+void DateTimeGetTime(OCIEnv* Env, OCIError* Err, OCIDateTime* Value, ub1& Hour, ub1& Minute,
+                     ub1& Second, ub4& Fraction, const TCaller& Caller);
+
 // ---- OCI7 (errors are read through the logon data area) ---------------------------------------
 // A logon's status tells the password warnings apart.
 [[nodiscard]] sword Olog(Lda_Def* Lda, Hda_Def* Hda, const std::string& Connect);
