@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "framework/core/string_utils.h"
+#include "framework/db/blob_fields.h"
 #include "framework/db/data_link.h"
 #include "framework/db/data_source.h"
 #include "framework/db/field.h"
@@ -567,6 +568,7 @@ void TDataSet::EndInsertAppend() {
   state_ = dsInsert;
   base_state_ = dsInsert;
   modified_ = false;
+  ClearBlobsModified();
   try {
     DoOnNewRecord();
   } catch (...) {
@@ -828,7 +830,14 @@ void TDataSet::SetState(TDataSetState Value) {
   state_ = Value;
   base_state_ = Value;
   modified_ = false;
+  ClearBlobsModified();
   DataEvent(deUpdateState, 0);
+}
+
+void TDataSet::ClearBlobsModified() {
+  // A BLOB field's Modified covers one edit: the store reads it at post, the next edit starts over.
+  for (TField* field : fields_)
+    if (auto* blob = dynamic_cast<TBlobField*>(field)) blob->SetModified(false);
 }
 
 TDataSetState TDataSet::SetTempState(TDataSetState Value) {

@@ -290,6 +290,7 @@ class TDataSet : public TComponent {
   void AddField(TField* Field);
   void RemoveField(TField* Field);
   void LayoutCalcFields();
+  void ClearBlobsModified();
 
   TDataSetState state_ = dsInactive;
   TDataSetState base_state_ = dsInactive;
