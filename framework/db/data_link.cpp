@@ -102,9 +102,14 @@ void TDataLink::SetActive(bool Value) {
     ActiveChanged();
   } catch (...) {
     // The control refused the set: it stays inactive until the set closes or it is re-attached,
-    // instead of failing again at every state change.
+    // instead of failing again at every state change. It hears that it is inactive, so that it
+    // drops what it set up before it threw; the first error is the one that counts.
     active_ = false;
     refused_ = true;
+    try {
+      ActiveChanged();
+    } catch (...) {
+    }
     throw;
   }
 }
