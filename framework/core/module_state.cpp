@@ -1,6 +1,7 @@
 #include "framework/core/module_state.h"
 
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -8,10 +9,23 @@
 
 namespace {
 
+struct TEntry {
+  std::string name;
+  std::function<void()> shutdown;
+  TModuleKind kind = TModuleKind::mkService;
+};
+
 struct TRegistry {
   std::mutex lock;
-  std::vector<std::pair<std::string, std::function<void()>>> entries;
+  std::vector<TEntry> entries;
 };
+
+// The next to shut down: the newest owner, else the newest service. Caller holds the lock.
+std::vector<TEntry>::iterator NextEntry(std::vector<TEntry>& Entries) {
+  for (auto it = Entries.rbegin(); it != Entries.rend(); ++it)
+    if (it->kind == TModuleKind::mkOwner) return std::prev(it.base());
+  return std::prev(Entries.end());
+}
 
 TRegistry& Registry() {
   static TRegistry registry;
@@ -32,27 +46,28 @@ std::string Describe(std::exception_ptr Error) {
 
 }  // namespace
 
-void RegisterModuleShutdown(std::string Name, std::function<void()> Shutdown) {
+void RegisterModuleShutdown(std::string Name, std::function<void()> Shutdown, TModuleKind Kind) {
   TRegistry& r = Registry();
   std::lock_guard<std::mutex> guard(r.lock);
-  r.entries.emplace_back(std::move(Name), std::move(Shutdown));
+  r.entries.push_back({std::move(Name), std::move(Shutdown), Kind});
 }
 
 std::vector<std::string> ShutdownModules() {
   std::vector<std::string> failures;
   TRegistry& r = Registry();
   for (;;) {
-    std::pair<std::string, std::function<void()>> entry;
+    TEntry entry;
     {
       std::lock_guard<std::mutex> guard(r.lock);
       if (r.entries.empty()) break;
-      entry = std::move(r.entries.back());
-      r.entries.pop_back();
+      const auto next = NextEntry(r.entries);
+      entry = std::move(*next);
+      r.entries.erase(next);
     }
     try {
-      if (entry.second) entry.second();
+      if (entry.shutdown) entry.shutdown();
     } catch (...) {
-      failures.push_back(entry.first + ": " + Describe(std::current_exception()));
+      failures.push_back(entry.name + ": " + Describe(std::current_exception()));
     }
   }
   return failures;

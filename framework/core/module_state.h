@@ -8,8 +8,17 @@
 #include <string>
 #include <vector>
 
-// Shutdown runs in reverse registration order (a module registered later may use an earlier one).
-void RegisterModuleShutdown(std::string Name, std::function<void()> Shutdown);
-// Runs every registered function once, newest first, and forgets them; a function registered
-// meanwhile runs too. Exceptions are caught; the result lists "<name>: <message>" for each failure.
+// Which modules go first. An owner holds components (the application and its forms) whose
+// destruction hands resources back to services (glyph caches, client libraries, themes), so every
+// owner shuts down before any service, whichever registered first.
+enum class TModuleKind { mkOwner, mkService };
+
+// Within a kind, shutdown runs in reverse registration order (a module registered later may use an
+// earlier one).
+void RegisterModuleShutdown(std::string Name, std::function<void()> Shutdown,
+                            TModuleKind Kind = TModuleKind::mkService);
+// Runs every registered function once, owners first, newest first within a kind, and forgets
+// them; a function registered meanwhile runs too (an owner registered during the services' turn
+// still runs before the remaining services). Exceptions are caught; the result lists
+// "<name>: <message>" for each failure.
 std::vector<std::string> ShutdownModules();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/core/string_utils.h"
+#include "framework/db/blob_stream.h"
 #include "framework/db/dataset.h"
 
 TBlobField::TBlobField(TComponent* AOwner) : TBlobField(AOwner, ftBlob) {}
@@ -29,9 +30,11 @@ std::string TBlobField::GetAsString() const {
 }
 
 void TBlobField::WriteAll(const void* Data, std::int64_t Size) {
-  {
-    auto stream = DataSet()->CreateBlobStream(this, bmWrite);
-    if (Size > 0) stream->WriteBuffer(Data, Size);
+  auto stream = DataSet()->CreateBlobStream(this, bmWrite);
+  if (Size > 0) stream->WriteBuffer(Data, Size);
+  if (auto* own = dynamic_cast<TDataSetBlobStream*>(stream.get())) {
+    own->ReportWrite();  // here, so that a failing OnChange reaches the caller
+    return;
   }
   modified_ = true;
   DataWritten();

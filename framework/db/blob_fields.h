@@ -1,6 +1,7 @@
 // The BLOB fields: TBlobField (bytes), TMemoField (text) and TGraphicField (a picture's bytes).
 // Values live outside the record buffer and travel through the record set's CreateBlobStream;
-// Modified tells that the value was written since the record was read. Main thread only.
+// Modified tells that the value was written during the current edit (the set clears it at every
+// state change). Main thread only.
 #pragma once
 
 #include "framework/core/streams.h"

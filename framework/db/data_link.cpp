@@ -75,6 +75,11 @@ void TDataLink::UpdateRecord() {
   updating_ = false;
 }
 
+void TDataLink::RetryActivation() {
+  refused_ = false;
+  UpdateState();
+}
+
 void TDataLink::UpdateRange() {
   TDataSet* ds = DataSet();
   const int a = ds->active_record_;
@@ -87,11 +92,26 @@ void TDataLink::SetActive(bool Value) {
   if (Value == active_) return;
   active_ = Value;
   first_record_ = 0;
-  if (active_) {
-    DataSet()->UpdateBufferCount();
-    UpdateRange();
+  if (!active_) {
+    ActiveChanged();
+    return;
   }
-  ActiveChanged();
+  DataSet()->UpdateBufferCount();
+  UpdateRange();
+  try {
+    ActiveChanged();
+  } catch (...) {
+    // The control refused the set: it stays inactive until the set closes or it is re-attached,
+    // instead of failing again at every state change. It hears that it is inactive, so that it
+    // drops what it set up before it threw; the first error is the one that counts.
+    active_ = false;
+    refused_ = true;
+    try {
+      ActiveChanged();
+    } catch (...) {
+    }
+    throw;
+  }
 }
 
 void TDataLink::SetEditing(bool Value) {
@@ -102,8 +122,10 @@ void TDataLink::SetEditing(bool Value) {
 
 void TDataLink::UpdateState() {
   TDataSet* ds = DataSet();
-  SetActive(data_source_ != nullptr && data_source_->Enabled() && ds != nullptr &&
-            data_source_->State() != dsInactive);
+  const bool available = data_source_ != nullptr && data_source_->Enabled() && ds != nullptr &&
+                         data_source_->State() != dsInactive;
+  if (!available) refused_ = false;
+  SetActive(available && !refused_);
   const TDataSetState s = data_source_ != nullptr ? data_source_->State() : dsInactive;
   SetEditing(active_ && !read_only_ && (s == dsEdit || s == dsInsert || s == dsSetKey));
 }

@@ -1,8 +1,9 @@
 // TDataLink: how a control (grid, navigator, edit box, detail record set) follows a data source.
 // Each link keeps its own sub-window of BufferCount records inside the record set's window,
 // starting at FirstRecord; after every event it moves that sub-window just enough to keep the
-// active record inside and reports through the virtual callbacks. Not a component: controls own
-// their links as members or std::unique_ptr. Main thread only.
+// active record inside and reports through the virtual callbacks. A link whose ActiveChanged
+// throws is left inactive (Refused). Not a component: controls own their links as members or
+// std::unique_ptr. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,11 @@ class TDataLink : public TPersistent {
   bool Edit();
   // Asks this link to write its pending value (UpdateData) while guarding against re-entry.
   void UpdateRecord();
+  // The link stays inactive because its ActiveChanged threw when it was to become active; it is
+  // tried again when the set reopens, the link is re-attached or RetryActivation is called.
+  bool Refused() const { return refused_; }
+  // Tries to activate a refused link now; raises what ActiveChanged raises.
+  void RetryActivation();
 
  protected:
   virtual void ActiveChanged() {}
@@ -81,6 +87,7 @@ class TDataLink : public TPersistent {
   bool read_only_ = false;
   bool updating_ = false;
   bool visual_control_ = false;
+  bool refused_ = false;  // ActiveChanged threw while activating
   int buffer_count_ = 1;
   int first_record_ = 0;
 };

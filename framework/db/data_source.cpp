@@ -1,6 +1,7 @@
 #include "framework/db/data_source.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "framework/db/data_link.h"
 #include "framework/db/database_error.h"
@@ -68,8 +69,14 @@ void TDataSource::UpdateState() {
   if (value == dsOpening) value = dsInactive;
   if (value == state_) return;
   state_ = value;
-  NotifyDataLinks(deUpdateState, 0);
+  std::exception_ptr link_error;
+  try {
+    NotifyDataLinks(deUpdateState, 0);
+  } catch (...) {
+    link_error = std::current_exception();
+  }
   if (OnStateChange && !ComponentState().Contains(csDestroying)) OnStateChange(this);
+  if (link_error) std::rethrow_exception(link_error);
 }
 
 void TDataSource::DataEvent(TDataEvent Event, std::intptr_t Info) {
@@ -99,11 +106,22 @@ void TDataSource::DataEvent(TDataEvent Event, std::intptr_t Info) {
 
 void TDataSource::NotifyDataLinks(TDataEvent Event, std::intptr_t Info) {
   // A callback may detach links (or this source's set); walk a snapshot and skip the gone.
+  // A state change is told to every link even when one throws; the first error follows.
   const std::vector<TDataLink*> snapshot = links_;
+  std::exception_ptr first_error;
   for (TDataLink* link : snapshot) {
     if (std::find(links_.begin(), links_.end(), link) == links_.end()) continue;
-    link->DataEvent(Event, Info);
+    if (Event != deUpdateState) {
+      link->DataEvent(Event, Info);
+      continue;
+    }
+    try {
+      link->DataEvent(Event, Info);
+    } catch (...) {
+      if (!first_error) first_error = std::current_exception();
+    }
   }
+  if (first_error) std::rethrow_exception(first_error);
 }
 
 void TDataSource::AddDataLink(TDataLink* Link) {

@@ -1,6 +1,8 @@
 // TDataSource: the connector between one record set and the data links of controls. It follows the
 // record set's state (OnStateChange), forwards the set's data events to its links and reports
-// data changes (OnDataChange) and write requests (OnUpdateData). Main thread only.
+// data changes (OnDataChange) and write requests (OnUpdateData). A state change reaches every link
+// and OnStateChange even when a link throws; the first error is raised afterwards. Main thread
+// only.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "framework/core/string_utils.h"
+#include "framework/db/blob_fields.h"
 #include "framework/db/data_link.h"
 #include "framework/db/data_source.h"
 #include "framework/db/field.h"
@@ -75,8 +77,21 @@ void TDataSet::SetActive(bool Value) {
       CloseCursor();
       throw;
     }
-    SetState(dsBrowse);
-    Fire(AfterOpen);
+    // A link that refuses the open set (a grid and a forward-only set, a control naming a
+    // missing field) must not leave the others unaware or skip AfterOpen: the set stays open and
+    // the first link error is raised at the end.
+    std::exception_ptr link_error;
+    try {
+      SetState(dsBrowse);
+    } catch (...) {
+      link_error = std::current_exception();
+    }
+    try {
+      Fire(AfterOpen);
+    } catch (...) {
+      if (!link_error) throw;
+    }
+    if (link_error) std::rethrow_exception(link_error);
   } else {
     const bool destroying = ComponentState().Contains(csDestroying);
     if (!destroying) Fire(BeforeClose);
@@ -553,6 +568,7 @@ void TDataSet::EndInsertAppend() {
   state_ = dsInsert;
   base_state_ = dsInsert;
   modified_ = false;
+  ClearBlobsModified();
   try {
     DoOnNewRecord();
   } catch (...) {
@@ -603,6 +619,8 @@ void TDataSet::Insert() {
 
 void TDataSet::Append() {
   BeginInsertAppend();
+  // With one-buffer links no record before the new one is read: emptiness decides Bof.
+  const bool empty = record_count_ == 0;
   ClearBuffers();
   InternalLast();
   while (record_count_ < buffer_count_ - 1 && GetPriorRecord()) {
@@ -614,7 +632,7 @@ void TDataSet::Append() {
   InternalInitRecord(buffer);
   ClearCalcFields(buffer);
   SetBookmarkFlag(buffer, bfEOF);
-  bof_ = record_count_ == 1;
+  bof_ = empty;
   eof_ = true;
   CursorPosChanged();
   InternalInsert();
@@ -793,10 +811,18 @@ void TDataSet::DisableControls() {
 void TDataSet::EnableControls() {
   if (disable_count_ == 0) return;
   if (--disable_count_ != 0) return;
-  if (state_ != disable_state_)
-    DataEvent(deUpdateState, 0);
-  else if (Active())
-    DataEvent(deDataSetChange, 0);
+  // The window may have moved any distance meanwhile: after the state, every link re-places its
+  // sub-window and repaints.
+  std::exception_ptr state_error;
+  if (state_ != disable_state_) {
+    try {
+      DataEvent(deUpdateState, 0);
+    } catch (...) {
+      state_error = std::current_exception();
+    }
+  }
+  DataEvent(deDataSetChange, 0);
+  if (state_error) std::rethrow_exception(state_error);
 }
 
 void TDataSet::SetState(TDataSetState Value) {
@@ -804,7 +830,14 @@ void TDataSet::SetState(TDataSetState Value) {
   state_ = Value;
   base_state_ = Value;
   modified_ = false;
+  ClearBlobsModified();
   DataEvent(deUpdateState, 0);
+}
+
+void TDataSet::ClearBlobsModified() {
+  // A BLOB field's Modified covers one edit: the store reads it at post, the next edit starts over.
+  for (TField* field : fields_)
+    if (auto* blob = dynamic_cast<TBlobField*>(field)) blob->SetModified(false);
 }
 
 TDataSetState TDataSet::SetTempState(TDataSetState Value) {
@@ -830,11 +863,22 @@ void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
 }
 
 void TDataSet::NotifyDataSources(TDataEvent Event, std::intptr_t Info) {
+  // A state change reaches every source even when one of them fails; the first error follows.
+  std::exception_ptr first_error;
   for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) {
     if (std::find(data_sources_.begin(), data_sources_.end(), source) == data_sources_.end())
       continue;
-    source->DataEvent(Event, Info);
+    if (Event != deUpdateState) {
+      source->DataEvent(Event, Info);
+      continue;
+    }
+    try {
+      source->DataEvent(Event, Info);
+    } catch (...) {
+      if (!first_error) first_error = std::current_exception();
+    }
   }
+  if (first_error) std::rethrow_exception(first_error);
 }
 
 void TDataSet::AddDataSource(TDataSource* Source) {

@@ -3,7 +3,11 @@
 // (browse, edit, insert, temporary states), fires the Before/After events and tells its data
 // sources how the window moves. Descendants only fetch single records through GetRecord and keep
 // their own cursor; everything observable about the window follows the record-set window contract
-// (docs: shared/record-set-window.md). Main thread only.
+// (docs/record-set-window.md). Main thread only.
+//
+// Opening tells every data link even when one of them throws (a grid refusing a forward-only
+// set, a control naming a missing field): that link is left inactive, the set stays open, AfterOpen
+// runs, and then Open raises the first link's error. The caller may Close the set or fix the link.
 //
 // A descendant calls Close() in its own destructor: buffers and the cursor are released through
 // its virtual methods, which the base destructor can no longer reach.
@@ -95,6 +99,7 @@ class TDataSet : public TComponent {
 
   // --- controls
   void DisableControls();
+  // The last one sends deUpdateState when the state changed meanwhile, then one deDataSetChange.
   void EnableControls();
   bool ControlsDisabled() const { return disable_count_ != 0; }
 
@@ -285,6 +290,7 @@ class TDataSet : public TComponent {
   void AddField(TField* Field);
   void RemoveField(TField* Field);
   void LayoutCalcFields();
+  void ClearBlobsModified();
 
   TDataSetState state_ = dsInactive;
   TDataSetState base_state_ = dsInactive;

@@ -203,6 +203,7 @@ class TField : public TComponent {
 
  private:
   friend class TDataSet;
+  friend class TDataSetBlobStream;  // reports writes made past SetData
   friend class TFieldDef;
 
   std::string GetTextVia(bool DisplayText) const;

@@ -6,7 +6,10 @@
 void TFieldDataLink::SetFieldName(const std::string& Value) {
   if (Value == field_name_) return;
   field_name_ = Value;
-  UpdateField();
+  if (Refused())
+    RetryActivation();  // the missing field that made it refuse may be named right now
+  else
+    UpdateField();
 }
 
 bool TFieldDataLink::CanModify() const {

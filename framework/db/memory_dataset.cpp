@@ -4,16 +4,20 @@
 #include <cstring>
 
 #include "framework/core/string_utils.h"
+#include "framework/db/blob_stream.h"
 #include "framework/db/data_source.h"
 #include "framework/db/field.h"
 
 namespace {
 
 // A stream over one BLOB value held by a record buffer; writes go straight into the value.
-class TMemoryBlobStream : public TStream {
+class TMemoryBlobStream : public TDataSetBlobStream {
  public:
-  TMemoryBlobStream(std::string* Value, char* NullByte, TBlobStreamMode Mode)
-      : value_(Value), null_byte_(NullByte), writable_(Mode != bmRead) {
+  TMemoryBlobStream(TField* Field, std::string* Value, char* NullByte, TBlobStreamMode Mode)
+      : TDataSetBlobStream(Field, Mode),
+        value_(Value),
+        null_byte_(NullByte),
+        writable_(Mode != bmRead) {
     if (Mode == bmWrite) Truncate(0);
   }
   std::string ClassName() const override { return "TMemoryBlobStream"; }
@@ -32,6 +36,7 @@ class TMemoryBlobStream : public TStream {
     std::memcpy(value_->data() + pos_, Buffer, static_cast<std::size_t>(Count));
     pos_ += Count;
     *null_byte_ = value_->empty() ? 1 : 0;
+    ValueChanged();
     return Count;
   }
   std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override {
@@ -50,6 +55,7 @@ class TMemoryBlobStream : public TStream {
     value_->resize(static_cast<std::size_t>(std::max<std::int64_t>(0, NewSize)));
     pos_ = std::min(pos_, Size());
     *null_byte_ = value_->empty() ? 1 : 0;
+    ValueChanged();
   }
 
   std::string* value_;
@@ -531,9 +537,10 @@ std::unique_ptr<TStream> TMemoryDataSet::CreateBlobStream(TField* Field, TBlobSt
   if (rec == nullptr) {
     empty_blob_.clear();
     empty_null_ = 1;
-    return std::make_unique<TMemoryBlobStream>(&empty_blob_, &empty_null_, bmRead);
+    return std::make_unique<TMemoryBlobStream>(Field, &empty_blob_, &empty_null_, bmRead);
   }
-  return std::make_unique<TMemoryBlobStream>(&BlobsOf(rec)[static_cast<std::size_t>(it->second)],
+  return std::make_unique<TMemoryBlobStream>(Field,
+                                             &BlobsOf(rec)[static_cast<std::size_t>(it->second)],
                                              DataOf(rec) + Field->Offset(), Mode);
 }
 

@@ -41,7 +41,9 @@ TApplication* Application() {
   auto& a = Instance();
   if (!a) {
     a = std::make_unique<TApplication>();
-    RegisterModuleShutdown("Application", [] { Instance().reset(); });
+    // Its forms release glyphs, sessions and the like into services: it goes first.
+    RegisterModuleShutdown(
+        "Application", [] { Instance().reset(); }, TModuleKind::mkOwner);
   }
   return a.get();
 }

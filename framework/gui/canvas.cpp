@@ -227,6 +227,18 @@ void TCanvas::IntersectClipRect(const TRect& R) {
   clip_ = base.intersected(ToQRect(R));
 }
 
+void TCanvas::IntersectClipRegion(const QRegion& Region) {
+  QImage& img = RequireTarget();
+  const QRegion base = clip_ ? *clip_ : QRegion(img.rect());
+  clip_ = base.intersected(Region);
+}
+
+bool TCanvas::RectVisible(const TRect& R) const {
+  if (!target_ || IsRectEmpty(R)) return false;
+  const QRect r = ToQRect(R) & target_->rect();
+  return !r.isEmpty() && (!clip_ || clip_->intersects(r));
+}
+
 TRect TCanvas::ClipRect() const {
   if (!target_) return {};
   return clip_ ? FromQRect(clip_->boundingRect()) : FromQRect(target_->rect());

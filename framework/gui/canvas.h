@@ -89,8 +89,12 @@ class TCanvas : public TPersistent {
   void DrawFocusRect(const TRect& R);
 
   void IntersectClipRect(const TRect& R);
+  void IntersectClipRegion(const QRegion& Region);
   // The clip box; the whole target when nothing is clipped.
   TRect ClipRect() const;
+  // Whether any pixel of R may be drawn (inside the target and the clip region): painting code
+  // skips what an update does not need.
+  bool RectVisible(const TRect& R) const;
   TClipState SaveClip() const { return {clip_}; }
   void RestoreClip(const TClipState& State) { clip_ = State.Region; }
 

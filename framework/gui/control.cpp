@@ -188,20 +188,30 @@ void TControl::Invalidate() {
   if (widget_) widget_->update();
 }
 
+void TControl::InvalidateRect(const TRect& R) {
+  if (!widget_ || IsRectEmpty(R)) return;
+  widget_->update(ToQRect(R));
+}
+
 void TControl::Repaint() {
   if (widget_) widget_->repaint();
 }
 
 void TControl::Update() {
-  if (widget_) widget_->repaint();
+  // Qt collects a window's pending updates into one posted request; delivering it now paints
+  // exactly the invalidated and uncovered parts.
+  if (widget_) QCoreApplication::sendPostedEvents(widget_->window(), QEvent::UpdateRequest);
 }
 
-void TControl::PaintWindow(QImage& Image) {
+void TControl::PaintWindow(QImage& Image) { PaintWindow(Image, QRegion(Image.rect())); }
+
+void TControl::PaintWindow(QImage& Image, const QRegion& UpdateRegion) {
   canvas_.SetTarget(&Image);
   struct Release {
     TCanvas& c;
     ~Release() { c.SetTarget(nullptr); }
   } release{canvas_};
+  canvas_.IntersectClipRegion(UpdateRegion);
   canvas_.Font()->Assign(&font_);
   canvas_.Brush()->SetColor(color_);
   canvas_.SetCanvasOrientation(UseRightToLeftReading() ? coRightToLeft : coLeftToRight);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,15 +92,23 @@ class TControl : public TComponent {
   void SetControlStyle(TControlStyle Value) { control_style_ = Value; }
   TControlState ControlState() const { return control_state_; }
 
-  // Repaint requests. Without a widget they only mark the control for the next paint.
+  // Repaint requests, merged until the next paint; only what was invalidated (or uncovered) is
+  // painted again. Without a widget they do nothing: its first paint draws everything.
   void Invalidate();
+  // R in client coordinates; the next paint's Canvas()->ClipRect() covers it.
+  void InvalidateRect(const TRect& R);
+  // Paints the whole control now.
   void Repaint();
+  // Paints what is pending now (in the control's whole window).
   void Update();
   // Paints the control (not its child controls) into a new image of its size, as it would appear
   // on the screen.
   QImage PaintToImage();
   // Paints the control into Image (at least the control's size) with the canvas bound to it.
   void PaintWindow(QImage& Image);
+  // The same, with the canvas clipped to UpdateRegion: Paint draws nothing outside it and may
+  // skip what Canvas()->RectVisible rejects.
+  void PaintWindow(QImage& Image, const QRegion& UpdateRegion);
   TCanvas* Canvas() { return &canvas_; }
 
   bool HandleAllocated() const { return widget_ != nullptr; }

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "framework/core/ui_hooks.h"
@@ -128,14 +129,20 @@ bool TControlHost::event(QEvent* Event) {
   return QWidget::event(Event);
 }
 
-void TControlHost::paintEvent(QPaintEvent*) {
+void TControlHost::paintEvent(QPaintEvent* Event) {
   if (!control_) return;
   Guarded(
       [&] {
-        QImage buffer(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-        buffer.fill(ToQColor(control_->Color()));
-        control_->PaintWindow(buffer);
-        QPainter(this).drawImage(0, 0, buffer);
+        const QSize size(std::max(1, width()), std::max(1, height()));
+        if (buffer_.size() != size) buffer_ = QImage(size, QImage::Format_RGB32);
+        const QRegion region = Event->region() & buffer_.rect();
+        const QRect box = region.boundingRect();
+        if (box.isEmpty()) return;
+        QPainter(&buffer_).fillRect(box, ToQColor(control_->Color()));
+        control_->PaintWindow(buffer_, region);
+        QPainter painter(this);
+        painter.setClipRegion(region);
+        painter.drawImage(box.topLeft(), buffer_, box);
       },
       /*Queue=*/true);
 }

@@ -1,9 +1,11 @@
-// TControlHost: the QWidget behind a TControl. It translates Qt's paint, mouse, enter/leave,
-// key, focus, resize and tool-tip events into the control's methods and never lets an exception
+// TControlHost: the QWidget behind a TControl. It translates Qt's paint (clipped to the update
+// region), mouse, enter/leave, key, focus, resize and tool-tip events into the control's methods
+// and never lets an exception
 // out of an event handler: it goes to the application's handler (queued when raised while
 // painting). Used by TControl only; main thread.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <exception>
 
@@ -35,6 +37,7 @@ class TControlHost : public QWidget {
 
  private:
   TControl* control_;
+  QImage buffer_;  // kept between paints; only the update region of it is drawn each time
 };
 
 // Installs the event filter that gives any widget of Control (also Qt-backed inner widgets) the

@@ -91,6 +91,12 @@ void TWinControl::Realign() {
   aligning_ = false;
 }
 
+void TWinControl::ScrollBy(int DeltaX, int DeltaY, const TRect& Band) {
+  QWidget* w = Widget();
+  if (!w || (DeltaX == 0 && DeltaY == 0) || IsRectEmpty(Band)) return;
+  w->scroll(DeltaX, DeltaY, ToQRect(Band) & w->rect());
+}
+
 void TWinControl::AlignControls(TRect& R) {
   auto placed = [&](TAlign A) {
     std::vector<TControl*> list;

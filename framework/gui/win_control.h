@@ -21,6 +21,12 @@ class TWinControl : public TControl {
   // Places the aligned and anchored children again.
   void Realign();
 
+  // Moves the pixels inside Band (client coordinates) by DeltaX, DeltaY without painting them
+  // again; only the strip of Band they uncovered is invalidated, and a pending invalid area inside
+  // Band moves with its pixels. Children do not move. Without a shown widget nothing happens (its
+  // next paint draws everything anyway).
+  void ScrollBy(int DeltaX, int DeltaY, const TRect& Band);
+
   bool TabStop() const { return tab_stop_; }
   void SetTabStop(bool Value) { tab_stop_ = Value; }
   // Position among the parent's focusable children; -1 without a parent.

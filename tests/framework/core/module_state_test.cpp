@@ -31,4 +31,25 @@ TEST(ModuleState, ShutdownRunsNewestFirstOnceAndSurvivesFailures) {
   EXPECT_EQ(ran.size(), 4u);
 }
 
+// An owner's components hand resources back to services as they die, so owners go first even when
+// a service registered before them (the glyph cache made by a button of the first form).
+TEST(ModuleState, OwnersShutDownBeforeServicesWhateverTheRegistrationOrder) {
+  ShutdownModules();
+  std::vector<std::string> ran;
+  RegisterModuleShutdown("themes", [&] { ran.push_back("themes"); });
+  RegisterModuleShutdown(
+      "application", [&] { ran.push_back("application"); }, TModuleKind::mkOwner);
+  RegisterModuleShutdown("glyph cache", [&] {
+    ran.push_back("glyph cache");
+    RegisterModuleShutdown(
+        "late owner", [&] { ran.push_back("late owner"); }, TModuleKind::mkOwner);
+  });
+  RegisterModuleShutdown(
+      "data modules", [&] { ran.push_back("data modules"); }, TModuleKind::mkOwner);
+
+  EXPECT_TRUE(ShutdownModules().empty());
+  EXPECT_EQ(ran, (std::vector<std::string>{"data modules", "application", "glyph cache",
+                                           "late owner", "themes"}));
+}
+
 }  // namespace

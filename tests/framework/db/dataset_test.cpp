@@ -67,6 +67,104 @@ TEST(DataSetOpenClose, FailedOpenLeavesTheSetClosed) {
   EXPECT_EQ(ds.State(), dsInactive);
 }
 
+// A control that cannot work with the set it is given: its link throws when it becomes active.
+class RefusingLink : public RecordingLink {
+ public:
+  RefusingLink(std::string Name, EventLog* Log, std::string Why)
+      : RecordingLink(std::move(Name), Log), why_(std::move(Why)) {}
+
+ protected:
+  void ActiveChanged() override {
+    RecordingLink::ActiveChanged();
+    if (Active()) DatabaseError(why_);
+  }
+
+ private:
+  std::string why_;
+};
+
+TEST(DataSetOpenClose, LinkErrorWhileOpeningIsRaisedAfterEveryLinkWasTold) {
+  Linked t(3);
+  RefusingLink grid("Grid", &t.log, "grid refuses");
+  RefusingLink edit("Edit", &t.log, "edit refuses");
+  RecordingLink after("After", &t.log);
+  TDataSource second(nullptr);
+  RecordingLink other("Other", &t.log);
+  second.SetDataSet(t.ds.get());
+  t.ds->Close();
+  grid.SetDataSource(&t.source);
+  edit.SetDataSource(&t.source);
+  after.SetDataSource(&t.source);
+  other.SetDataSource(&second);
+  grid.SetBufferCount(5);
+  t.source.OnStateChange = [&](TObject*) { t.log.push_back("State"); };
+  t.log.clear();
+
+  try {
+    t.ds->Open();
+    FAIL() << "the link's error was swallowed";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "grid refuses") << "the first error";
+  }
+  // A refusing link is told twice: active, then (after it threw) inactive again.
+  EXPECT_EQ(t.log, (EventLog{"BeforeOpen", "L:Active", "Grid:Active", "Grid:Active", "Edit:Active",
+                             "Edit:Active", "After:Active", "State", "Other:Active", "AfterOpen"}));
+  EXPECT_TRUE(t.ds->Active()) << "the set stays open";
+  EXPECT_EQ(t.ds->State(), dsBrowse);
+  EXPECT_EQ(t.source.State(), dsBrowse);
+  EXPECT_TRUE(t.link.Active() && after.Active() && other.Active());
+  EXPECT_FALSE(grid.Active());
+  EXPECT_TRUE(grid.Refused() && edit.Refused());
+  EXPECT_EQ(t.ds->BufferCount(), 5) << "the window still serves every attached link";
+
+  t.log.clear();
+  t.ds->Edit();  // a refused link is not asked again at every state change
+  EXPECT_TRUE(t.link.Editing());
+  EXPECT_FALSE(grid.Editing());
+  t.ds->Cancel();
+
+  t.ds->Close();
+  EXPECT_FALSE(grid.Refused()) << "closing forgets the refusal";
+  EXPECT_THROW(t.ds->Open(), EDatabaseError) << "and the next open asks again";
+  edit.SetDataSource(nullptr);
+  grid.SetDataSource(nullptr);
+  after.SetDataSource(nullptr);
+  other.SetDataSource(nullptr);
+}
+
+TEST(DataSetOpenClose, BofAndEofTogetherOnlyForAnEmptySet) {
+  struct Case {
+    int records;
+    int link_buffers;  // 0: no link
+    bool append;       // else Insert
+    bool bof, eof;
+  };
+  const Case cases[] = {
+      {3, 0, true, false, true},   {3, 1, true, false, true}, {3, 5, true, false, true},
+      {1, 1, true, false, true},   {0, 1, true, true, true},  {0, 5, true, true, true},
+      {3, 1, false, false, false}, {0, 1, false, true, true},
+  };
+  for (const Case& c : cases) {
+    auto ds = MakeNumberedSet(c.records);
+    TDataSource source(nullptr);
+    EventLog log;
+    RecordingLink link("L", &log);
+    source.SetDataSet(ds.get());
+    if (c.link_buffers > 0) {
+      link.SetBufferCount(c.link_buffers);
+      link.SetDataSource(&source);
+    }
+    if (c.append)
+      ds->Append();
+    else
+      ds->Insert();
+    EXPECT_EQ(ds->Bof(), c.bof) << c.records << " records, " << c.link_buffers << " buffers";
+    EXPECT_EQ(ds->Eof(), c.eof) << c.records << " records, " << c.link_buffers << " buffers";
+    EXPECT_EQ(link.Bof(), c.link_buffers > 0 && c.bof);
+    link.SetDataSource(nullptr);
+  }
+}
+
 TEST(DataSetEditing, ErrorsOfMisuse) {
   Linked t(2);
   EXPECT_THROW(t.ds->Post(), EDatabaseError) << "not editing";

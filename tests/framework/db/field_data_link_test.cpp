@@ -66,6 +66,29 @@ TEST(FieldDataLink, ReadOnlyFieldNeverEditsAndMissingFieldRaises) {
   EXPECT_THROW(box.link.SetFieldName("NOPE"), EDatabaseError);
 }
 
+TEST(FieldDataLink, MissingFieldWhileOpeningLeavesTheControlEmptyUntilRenamed) {
+  EditBox box;
+  box.ds->Close();
+  box.link.SetFieldName("NOPE");
+  box.log.clear();
+  try {
+    box.ds->Open();
+    FAIL() << "a missing field was accepted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Numbers: Field 'NOPE' not found");
+  }
+  EXPECT_TRUE(box.ds->Active());
+  EXPECT_TRUE(box.link.Refused());
+  EXPECT_EQ(box.link.Field(), nullptr);
+  box.ds->Edit();
+  EXPECT_FALSE(box.link.Editing()) << "a refused link takes no part";
+  box.ds->Cancel();
+  box.link.SetFieldName("NAME");
+  EXPECT_FALSE(box.link.Refused());
+  EXPECT_EQ(box.link.Field(), box.ds->FieldByName("NAME"));
+  EXPECT_EQ(box.text, "r1");
+}
+
 TEST(FieldDataLink, RequiredFieldFocusesItsControl) {
   EditBox box;
   box.ds->FieldByName("NAME")->SetRequired(true);

@@ -2,9 +2,13 @@
 // range and value errors, calculated and lookup fields, BLOB values and binding fields to columns.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "framework/core/datetime.h"
 #include "framework/core/format_settings.h"
 #include "framework/db/blob_fields.h"
+#include "framework/db/blob_stream.h"
 #include "framework/db/boolean_field.h"
 #include "framework/db/database_error.h"
 #include "framework/db/date_time_fields.h"
@@ -364,6 +368,98 @@ TEST(BlobFields, ValuesStreamsAndFiles) {
   EXPECT_THROW(t.ds.CreateBlobStream(memo, bmWrite), EDatabaseError) << "writes need edit state";
   EXPECT_THROW(t.ds.CreateBlobStream(t.F("I"), bmRead), EDatabaseError) << "not a BLOB";
   EXPECT_THROW(blob->LoadFromFile(dir.File("missing.bin")), Exception);
+}
+
+// A record set's BLOB stream is an editor of its field: what is written through it must survive
+// the next move (which posts a modified record and cancels an untouched one).
+TEST(BlobFields, WritesThroughTheSetsStreamAreKeptByTheNextMove) {
+  struct Case {
+    const char* name;
+    TBlobStreamMode mode;
+    std::function<void(TStream&)> use;
+    bool modified;
+    const char* stored;
+  };
+  auto write = [](const char* text) {
+    return [text](TStream& s) { s.WriteBuffer(text, static_cast<std::int64_t>(strlen(text))); };
+  };
+  const Case cases[] = {
+      {"write", bmWrite, write("new"), true, "new"},
+      {"append", bmReadWrite,
+       [&](TStream& s) {
+         s.Seek(0, soEnd);
+         write("+")(s);
+       },
+       true, "old+"},
+      {"truncate", bmReadWrite, [](TStream& s) { s.SetSize(1); }, true, "o"},
+      {"open for writing empties", bmWrite, [](TStream&) {}, true, ""},
+      {"read only", bmReadWrite,
+       [](TStream& s) {
+         char c;
+         s.ReadBuffer(&c, 1);
+       },
+       false, "old"},
+  };
+  for (const Case& c : cases) {
+    TMemoryDataSet ds(nullptr);
+    ds.FieldDefs().Add("M", ftMemo);
+    ds.Open();
+    ds.AppendRecord({"old"});
+    ds.AppendRecord({"second"});
+    ds.First();
+    TDataSource source(nullptr);
+    EventLog log;
+    RecordingLink link("L", &log);
+    source.SetDataSet(&ds);
+    link.SetDataSource(&source);
+    auto* memo = static_cast<TMemoField*>(ds.FieldByName("M"));
+    int changes = 0;
+    memo->OnChange = [&](TField*) { ++changes; };
+
+    ds.Edit();
+    log.clear();
+    c.use(*ds.CreateBlobStream(memo, c.mode));
+    EXPECT_EQ(memo->Modified(), c.modified) << c.name;
+    EXPECT_EQ(ds.Modified(), c.modified) << c.name;
+    EXPECT_EQ(changes, c.modified ? 1 : 0) << c.name << ": one report per stream";
+    EXPECT_EQ(log, c.modified ? EventLog{"L:Record(M)"} : EventLog{}) << c.name;
+    ds.Next();
+    ds.Prior();
+    EXPECT_EQ(memo->AsString(), c.stored) << c.name;
+    EXPECT_FALSE(memo->Modified()) << c.name << ": cleared when the edit ended";
+    link.SetDataSource(nullptr);
+  }
+}
+
+TEST(BlobFields, StreamReportsOnceAndOnlyWhileTheEditLasts) {
+  TMemoryDataSet ds(nullptr);
+  ds.FieldDefs().Add("M", ftMemo);
+  ds.Open();
+  ds.AppendRecord({"old"});
+  auto* memo = ds.FieldByName("M");
+  memo->OnChange = [](TField*) { throw EDatabaseError("refused"); };
+  ds.Edit();
+  {
+    auto stream = ds.CreateBlobStream(memo, bmWrite);
+    stream->WriteBuffer("x", 1);
+    auto* own = dynamic_cast<TDataSetBlobStream*>(stream.get());
+    ASSERT_NE(own, nullptr);
+    EXPECT_THROW(own->ReportWrite(), EDatabaseError) << "an explicit report raises";
+    memo->OnChange = [](TField*) { ADD_FAILURE() << "reported twice"; };
+  }
+  memo->OnChange = [](TField*) { throw EDatabaseError("refused"); };
+  EXPECT_THROW(memo->SetAsString("y"), EDatabaseError) << "a field write raises as before";
+  ds.Cancel();
+
+  memo->OnChange = [](TField*) { ADD_FAILURE() << "reported after the edit ended"; };
+  {
+    ds.Edit();
+    auto stream = ds.CreateBlobStream(memo, bmWrite);
+    stream->WriteBuffer("z", 1);
+    ds.Cancel();
+  }
+  EXPECT_FALSE(ds.Modified());
+  EXPECT_EQ(memo->AsString(), "old");
 }
 
 TEST(FieldValues, OldNewAndCurrentAcrossPost) {

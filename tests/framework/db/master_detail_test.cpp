@@ -82,6 +82,18 @@ TEST(MasterDetail, DisabledMasterDelaysTheDetailUntilEnabled) {
   EXPECT_EQ(t.Rows(), "def");
 }
 
+TEST(MasterDetail, MasterMovedAndEditedWhileDisabledReReadsTheDetail) {
+  MasterDetail t;
+  t.master->DisableControls();
+  t.master->Next();
+  t.master->Edit();
+  t.master->EnableControls();
+  EXPECT_EQ(t.master->State(), dsEdit);
+  EXPECT_EQ(t.Rows(), "c") << "the detail follows the master it is edited on";
+  t.master->Cancel();
+  EXPECT_EQ(t.Rows(), "c");
+}
+
 TEST(MasterDetail, ClosedMasterEmptiesTheDetail) {
   MasterDetail t;
   t.master->Close();

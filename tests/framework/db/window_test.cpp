@@ -412,20 +412,22 @@ const WindowCase kCases[] = {
      {1, 5},
      {1, 10},
      0},
-    {"Disabled controls across a state change get the state",
+    {"Disabled controls across a move and a state change get the state, then one change",
      20,
      nullptr,
      [](Window& w) {
        w.ds->DisableControls();
+       w.ds->MoveBy(7);
        w.ds->Edit();
        w.ds->EnableControls();
      },
-     Seq({E({"BeforeEdit", "AfterEdit"}), All("Editing")}),
-     "1",
+     Seq({E({"BeforeScroll", "AfterScroll", "BeforeEdit", "AfterEdit"}), All("Editing"),
+          All("Changed")}),
+     "8",
      Ids(1, 10),
      {0, 1},
-     {0, 5},
-     {0, 10},
+     {4, 5},
+     {7, 10},
      0},
     {"Filter change goes to the first accepted record",
      20,
