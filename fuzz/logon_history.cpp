@@ -9,9 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string stored(reinterpret_cast<const char*>(data), size);
   std::string text = UnscrambleHistoryText(stored);
-  // Whatever was read must survive being stored again (long texts are cut by design).
-  if (text.size() < 400 && UnscrambleHistoryText(ScrambleHistoryText(text, 2345)) != text)
-    std::abort();
+  // Whatever was read must survive being stored again, whatever its length.
+  if (UnscrambleHistoryText(ScrambleHistoryText(text, 2345)) != text) std::abort();
   THistoryItems items;
   items.SetHistoryWithPassword(true);
   items.Add(text, "", "", "", true, false);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "embedded/engine/database_files.h"
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
 #include "embedded/engine/password_hash.h"
@@ -83,6 +84,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path) {
 }
 
 Database::Database(std::string path) : path_(std::move(path)) {
+  CreateLockFileLike(LockFile(), path_);
   sqlite3* c = Connect();
   try {
     char_semantics_ =
@@ -199,8 +201,7 @@ std::string Database::Create(const std::string& connect_in, const std::string& a
     path = connect;
   } else {
     std::string dir = DataDirectory();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    CreatePrivateDirectories(dir);
     path = dir + "/" + connect + ".db";
   }
   if (IsFile(path)) throw OraError(1501, "CREATE DATABASE failed");
@@ -208,10 +209,15 @@ std::string Database::Create(const std::string& connect_in, const std::string& a
   for (char& c : user) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (user.empty() || admin_password.empty())
     throw OraError(1005, "null password given; logon denied");
+  // Made here first so that its mode (which SQLite gives its journals too) does not follow the
+  // umask.
+  if (!CreatePrivateDatabaseFile(path)) throw OraError(1501, "CREATE DATABASE failed");
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
     throw OraError(1501, "CREATE DATABASE failed");
   }
   try {

@@ -35,10 +35,11 @@ Oci7Credentials ParseOci7Logon(std::string uid, std::string password, std::strin
   Oci7Credentials c;
   c.mode = TakePrivilege(uid);
   // Without a password argument the user argument may carry "user/password@database"; the
-  // database part follows the last '@' of whichever holds it.
+  // database part follows the last '@' of whichever holds it. A '/' after the first '@' belongs
+  // to the database (a path), as in "/@/data/x.db" or "scott@/data/x.db".
   std::string* tail = &uid;
   if (password.empty()) {
-    if (const size_t slash = uid.find('/'); slash != std::string::npos) {
+    if (const size_t slash = uid.find('/'); slash != std::string::npos && slash < uid.find('@')) {
       password = uid.substr(slash + 1);
       uid.resize(slash);
       tail = &password;

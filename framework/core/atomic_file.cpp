@@ -18,12 +18,16 @@ namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
+// Settings files hold what a user keeps to himself (scrambled passwords among it): whatever the
+// umask, folders made here are 0700 and files 0600, and a file written again loses any access of
+// the group and others that it had.
+constexpr mode_t kPrivateDirectoryMode = 0700;
+constexpr mode_t kPrivateFileMode = 0600;
+
+mode_t PrivateModeOf(mode_t mode) { return (mode & 0700) | kPrivateFileMode; }
+
 void MakeParentDirectories(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(parent, ec);
-  if (ec) throw EFCreateError("Cannot create file \"" + path + "\". " + ec.message());
+  CreatePrivateDirectories(std::filesystem::path(path).parent_path().string());
 }
 
 // Closes a descriptor on scope exit.
@@ -63,8 +67,12 @@ void SyncDirectory(const std::string& path) {
 
 TFileLock::TFileLock(const std::string& path) {
   MakeParentDirectories(path);
-  Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFileMode));
   if (fd.get() < 0) throw EFOpenError("Cannot open file \"" + path + "\". " + Reason());
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && st.st_uid == ::getuid() &&
+      (st.st_mode & 07777) != PrivateModeOf(st.st_mode))
+    ::fchmod(fd.get(), PrivateModeOf(st.st_mode));  // best effort: the lock works either way
   while (::flock(fd.get(), LOCK_EX) != 0) {
     if (errno != EINTR) throw EFOpenError("Cannot lock file \"" + path + "\". " + Reason());
   }
@@ -113,11 +121,14 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
   MakeParentDirectories(path);
   const std::string temp =
       path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode));
   if (fd.get() < 0) throw EFCreateError("Cannot create file \"" + temp + "\". " + Reason());
   try {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd.get(), st.st_mode & 07777);
+    const mode_t mode =
+        ::stat(path.c_str(), &st) == 0 ? PrivateModeOf(st.st_mode) : kPrivateFileMode;
+    if (::fchmod(fd.get(), mode) != 0)
+      throw EFCreateError("Cannot create file \"" + temp + "\". " + Reason());
     WriteAll(fd.get(), content, temp);
     if (::fsync(fd.get()) != 0)
       throw EWriteError("Cannot write file \"" + temp + "\". " + Reason());
@@ -130,4 +141,24 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
     throw;
   }
   SyncDirectory(path);
+}
+
+void CreatePrivateDirectories(const std::string& dir) {
+  if (dir.empty()) return;
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return;
+  const std::filesystem::path parent = std::filesystem::path(dir).parent_path();
+  if (!parent.empty() && parent.string() != dir) CreatePrivateDirectories(parent.string());
+  if (::mkdir(dir.c_str(), kPrivateDirectoryMode) == 0) {
+    ::chmod(dir.c_str(), kPrivateDirectoryMode);  // the umask may have taken bits away
+    return;
+  }
+  if (errno == EEXIST && std::filesystem::is_directory(dir, ec)) return;  // made meanwhile
+  throw EFCreateError("Cannot create folder \"" + dir + "\". " + Reason());
+}
+
+void RestrictToOwner(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 077) == 0) return;
+  ::chmod(path.c_str(), st.st_mode & 07700);
 }

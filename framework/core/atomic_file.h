@@ -1,7 +1,9 @@
 // Building blocks for settings files shared between processes: an advisory lock on a lock file
 // (flock, released when the object goes away), whole-file atomic replacement (temporary file in the
 // same folder, fsync, rename, fsync of the folder) and a cheap change stamp (inode, size, mtime) so
-// readers re-read only when a file changed. Errors raise EFOpenError / EFCreateError /
+// readers re-read only when a file changed. The files are private to their user, whatever the
+// umask: folders created here are 0700, files and lock files 0600, and a file replaced or a lock
+// file taken loses any access of the group and others. Errors raise EFOpenError / EFCreateError /
 // EWriteError naming the file. Objects are used by one thread; the functions are thread-safe.
 #pragma once
 
@@ -41,3 +43,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Replaces the file's content atomically, creating missing folders.
 void WriteFileAtomically(const std::string& path, const std::string& content);
+
+// Creates the folder and its missing parents, each 0700.
+void CreatePrivateDirectories(const std::string& dir);
+
+// Takes the group's and others' access away from a file or folder of this user (what earlier
+// versions created with the default mode). Best effort: never raises.
+void RestrictToOwner(const std::string& path);

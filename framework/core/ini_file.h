@@ -1,8 +1,9 @@
 // TIniFile: the framework's ini-file access. Every read sees the file as it is on disk (it is
 // re-read when its stamp changed); every write goes to disk at once, atomically and under an
 // advisory lock (flock on <file>.lock beside it), after re-reading the file under that lock so
-// other processes' changes survive. The file need not exist; it is created by the first write. A
-// damaged file reads as far as it is sound. I/O errors raise EIniFileException. One object per
+// other processes' changes survive. The file need not exist; it is created by the first write,
+// private to the user (0600, missing folders 0700), and every write leaves it so. A damaged file
+// reads as far as it is sound. I/O errors raise EIniFileException. One object per
 // thread; several objects and processes may share a file.
 #pragma once
 

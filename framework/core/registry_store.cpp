@@ -441,11 +441,20 @@ std::string RegistryStore::FileName(HKEY root) const {
   return directory_ + "/" + RootName(root) + ".reg";
 }
 
+void RegistryStore::RestrictEarlierFiles(const std::string& file) {
+  if (!directory_checked_) {
+    RestrictToOwner(directory_);
+    directory_checked_ = true;
+  }
+  RestrictToOwner(file);
+}
+
 RegistryStore::Cached& RegistryStore::Load(HKEY root) {
   const std::string file = FileName(root);
   Cached& cached = cache_[root];
   const TFileStamp stamp = FileStamp(file);
   if (cached.loaded && stamp == cached.stamp && stamp.Settled()) return cached;
+  RestrictEarlierFiles(file);
   std::optional<std::string> text;
   try {
     text = ReadWholeFile(file);
@@ -464,6 +473,7 @@ void RegistryStore::Modify(HKEY root, const std::function<void(RegistryHive&)>& 
   const std::string file = FileName(root);
   Cached& cached = cache_[root];
   try {
+    RestrictEarlierFiles(file);
     TFileLock lock(directory_ + "/" + RootName(root) + ".lock");
     const std::optional<std::string> text = ReadWholeFile(file);
     RegistryHive hive = RegistryHive::Parse(text ? *text : std::string());

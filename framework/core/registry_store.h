@@ -18,7 +18,9 @@
 // RegistryHive is that content in memory (a value; one thread at a time). RegistryStore reads
 // hives (re-reading a file only when its stamp changed) and applies changes under an flock on
 // <root>.lock, re-reading the file under the lock and replacing it atomically, so concurrent
-// writers in several objects or processes never lose each other's values. One RegistryStore per
+// writers in several objects or processes never lose each other's values. The store is private
+// to its user: its folder is 0700 and its files 0600, and a store that an earlier version left
+// readable by others is restricted when it is first read or written. One RegistryStore per
 // thread.
 #pragma once
 
@@ -111,7 +113,9 @@ class RegistryStore {
     bool loaded = false;
   };
   Cached& Load(HKEY root);
+  void RestrictEarlierFiles(const std::string& file);
 
   std::string directory_;
+  bool directory_checked_ = false;
   std::map<HKEY, Cached> cache_;
 };

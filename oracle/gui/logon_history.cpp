@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string_view>
 
 #include "framework/core/ini_file.h"
 #include "framework/core/registry.h"
@@ -175,25 +176,27 @@ THistoryItems& LogonHistory() {
   return history;
 }
 
-std::string ScrambleHistoryText(const std::string& Text, int Salt) {
-  std::string out = std::to_string(Salt);
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    const unsigned code = static_cast<unsigned char>(Text[i]);
-    const unsigned value = ((static_cast<unsigned>(i) * 10 + Salt + 10) ^ (code * 16)) + 1000;
-    if (value > 9999) break;  // past about 500 bytes a group no longer fits in 4 digits
-    char group[16];
-    std::snprintf(group, sizeof group, "%04u", value);
-    out += group;
-  }
-  return out;
-}
-
-int NewHistorySalt() {
-  std::mt19937 generator(std::random_device{}());
-  return 2000 + static_cast<int>(generator() % 1000);
-}
-
 namespace {
+
+// Past this many bytes the group of a byte may need five digits; longer texts are stored as
+// pieces of this size, each with its own salt, joined by kPieceSeparator. A reader that knows only
+// the single-piece form stops at the separator and keeps the first piece.
+constexpr std::size_t kPieceBytes = 500;
+constexpr char kPieceSeparator = '-';
+
+void AppendGroup(std::string& Out, unsigned Value) {
+  char group[8];
+  std::snprintf(group, sizeof group, "%04u", Value);
+  Out += group;
+}
+
+void AppendPiece(std::string& Out, std::string_view Piece, int Salt) {
+  AppendGroup(Out, static_cast<unsigned>(Salt));
+  for (std::size_t i = 0; i < Piece.size(); ++i) {
+    const unsigned code = static_cast<unsigned char>(Piece[i]);
+    AppendGroup(Out, ((static_cast<unsigned>(i) * 10 + Salt + 10) ^ (code * 16)) + 1000);
+  }
+}
 
 bool ReadGroup(const std::string& S, std::size_t At, int& Value) {
   if (At + 4 > S.size()) return false;
@@ -205,14 +208,43 @@ bool ReadGroup(const std::string& S, std::size_t At, int& Value) {
   return true;
 }
 
+// Decodes the piece starting at At into Text; returns where it ended.
+std::size_t ReadPiece(const std::string& S, std::size_t At, std::string& Text) {
+  int salt = 0;
+  if (!ReadGroup(S, At, salt)) return std::string::npos;
+  std::size_t pos = At + 4;
+  int group = 0;
+  for (int k = 1; ReadGroup(S, pos, group); ++k, pos += 4)
+    Text += static_cast<char>((((group - 1000) ^ (salt + k * 10)) / 16) & 0xFF);
+  return pos;
+}
+
 }  // namespace
 
+std::string ScrambleHistoryText(const std::string& Text, int Salt) {
+  // Only a salt of 2000..2999 keeps every group within four digits.
+  if (Salt < 2000 || Salt > 2999) Salt = 2000 + (Salt % 1000 + 1000) % 1000;
+  std::string out;
+  out.reserve(4 + Text.size() * 4 + Text.size() / kPieceBytes * 5);
+  const std::string_view text(Text);
+  std::size_t at = 0;
+  do {
+    if (at > 0) out += kPieceSeparator;
+    AppendPiece(out, text.substr(at, kPieceBytes), Salt);
+    at += kPieceBytes;
+  } while (at < text.size());
+  return out;
+}
+
+int NewHistorySalt() {
+  std::mt19937 generator(std::random_device{}());
+  return 2000 + static_cast<int>(generator() % 1000);
+}
+
 std::string UnscrambleHistoryText(const std::string& Stored) {
-  int salt = 0;
-  if (!ReadGroup(Stored, 0, salt)) return "";
   std::string text;
-  int group = 0;
-  for (int k = 1; ReadGroup(Stored, static_cast<std::size_t>(k) * 4, group); ++k)
-    text += static_cast<char>((((group - 1000) ^ (salt + k * 10)) / 16) & 0xFF);
+  std::size_t pos = ReadPiece(Stored, 0, text);
+  while (pos != std::string::npos && pos < Stored.size() && Stored[pos] == kPieceSeparator)
+    pos = ReadPiece(Stored, pos + 1, text);
   return text;
 }

@@ -60,9 +60,11 @@ class THistoryItems {
 
 THistoryItems& LogonHistory();
 
-// The stored form: the 4-digit salt, then one 4-digit group per byte of the UTF-8 text.
+// The stored form: the 4-digit salt, then one 4-digit group per byte of the UTF-8 text. A text
+// longer than 500 bytes is stored as 500-byte pieces in that form joined by "-", so that no group
+// outgrows four digits; a single piece is what earlier versions wrote and read. Salt is 2000..2999.
 std::string ScrambleHistoryText(const std::string& Text, int Salt);
 // Salt 2000..2999 from a freshly seeded generator.
 int NewHistorySalt();
-// Reads up to the end or the first group that is not a number.
+// Reads piece by piece up to the end or the first group that is not a number.
 std::string UnscrambleHistoryText(const std::string& Stored);

@@ -20,6 +20,9 @@ TEST(Oci7LogonText, SplitsTheConnectTextOfTheUserArgument) {
       {"scott/tiger@/tmp/x.db As SysDba", "", "", "scott", "tiger", "/tmp/x.db", OCI_SYSDBA},
       {"sys/pw as sysoper", "", "", "sys", "pw", "", OCI_SYSOPER},
       {"/", "", "db", "", "", "db", OCI_DEFAULT},
+      {"/@/tmp/x.db", "", "", "", "", "/tmp/x.db", OCI_DEFAULT},
+      {"@/tmp/x.db", "", "", "", "", "/tmp/x.db", OCI_DEFAULT},
+      {"scott@/tmp/x.db", "", "", "scott", "", "/tmp/x.db", OCI_DEFAULT},
       {"", "", "", "", "", "", OCI_DEFAULT},
       {" as sysdba", "", "", "", "", "", OCI_SYSDBA},
   };
