@@ -7,7 +7,7 @@
 #include <map>
 
 #include "framework/core/registry.h"
-#include "oracle/net_service_names.h"
+#include "oracle/client/net_service_names.h"
 #include "tests/oracle/client_library_fixture.h"
 
 namespace {

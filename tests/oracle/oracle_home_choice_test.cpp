@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/registry.h"
-#include "oracle/oci_entry_points.h"
+#include "oracle/client/oci_entry_points.h"
 #include "tests/oracle/client_library_fixture.h"
 
 namespace {

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/exceptions.h"
-#include "oracle/oracle_error.h"
-#include "oracle/session.h"
+#include "oracle/client/oracle_error.h"
+#include "oracle/session/session_requirement.h"
+#include "oracle/session/session.h"
 #include "tests/oracle/client_library_fixture.h"
 
 namespace {

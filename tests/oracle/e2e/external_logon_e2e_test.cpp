@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "oracle/oracle_error.h"
+#include "oracle/client/oracle_error.h"
 #include "tests/oracle/e2e/embedded_fixture.h"
 
 namespace {

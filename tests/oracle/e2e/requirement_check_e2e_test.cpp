@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/exceptions.h"
-#include "oracle/oracle_error.h"
+#include "oracle/client/oracle_error.h"
+#include "oracle/session/session_requirement.h"
 #include "tests/oracle/e2e/embedded_fixture.h"
 
 namespace {
