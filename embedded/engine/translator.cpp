@@ -8,6 +8,7 @@
 #include "embedded/engine/ora_error.h"
 #include "embedded/engine/instant_collation.h"
 #include "embedded/engine/time_zone.h"
+#include "embedded/engine/updatable_view.h"
 #include "embedded/sql/parser.h"
 
 namespace ociembedded {
@@ -37,6 +38,7 @@ struct Source {
   std::vector<CatColumn> cols;
   int64_t obj = 0;  // table object number (rowid), 0 for views and subqueries
   bool is_table = false;
+  const CatObject* view = nullptr;  // a stored view
 };
 
 struct Scope {
@@ -152,6 +154,17 @@ class Translator {
   }
 
   TExpr RowidOf(const Source& s, const Expr& e) {
+    for (const CatColumn& c : s.cols) {
+      if (s.is_table || c.name != "ORA$ROWID" || !c.hidden) continue;
+      TExpr r;  // a view's key-preserved table's rowid, kept in a hidden column
+      r.sql = ColRef(s, c.name);
+      r.type = SqlType::Of(TypeKind::Rowid);
+      return r;
+    }
+    if (s.view && !AnalyzeView(*s.view, env_).simple)
+      throw OraError(1446,
+                     "cannot select ROWID from, or sample, a view with DISTINCT, GROUP BY, etc.",
+                     e.offset);
     if (!s.is_table)
       throw OraError(
           1445, "cannot select ROWID from, or sample, a join view without a key-preserved table",
@@ -1057,6 +1070,7 @@ std::string Translator::FromItem(const TableRef& t, Scope& sc, std::string* on_e
     src.cols = o.columns;
     src.obj = o.type == "TABLE" ? o.id : 0;
     src.is_table = o.type == "TABLE";
+    if (o.type == "VIEW" && !o.builtin) src.view = &o;
     item = o.sqlite_name + " AS " + QuoteIdent(src.sql_alias);
   }
   sc.sources.push_back(std::move(src));
@@ -1662,6 +1676,7 @@ const CatObject& ResolveObject(const TranslateEnv& env, const std::string& schem
   }
   if (!o || o->type == "SYNONYM") return fail();
   if (sequence != (o->type == "SEQUENCE")) return fail();
+  if (env.objects) env.objects->push_back(o->id);
   return *o;
 }
 
