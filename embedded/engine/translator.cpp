@@ -177,6 +177,13 @@ class Translator {
     return r;
   }
 
+  // The table whose rowid a stored view carries (0 if none).
+  int64_t ViewRowidTable(const Source& s) {
+    if (!s.view || !s.view->Column("ORA$ROWID")) return 0;
+    UpdatableView v = AnalyzeView(*s.view, env_);
+    return v.rowid_base < 0 ? 0 : v.bases[static_cast<size_t>(v.rowid_base)].table->id;
+  }
+
   const Source* FindSource(const Scope& sc, const std::vector<std::string>& qual) const {
     for (const Scope* p = &sc; p; p = p->parent) {
       for (const Source& s : p->sources) {
@@ -1329,10 +1336,16 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
             if (c.name == o->parts[0]) of_aliases.insert(s.alias);
     }
     for (const Source& s : sc.sources) {
-      if (!s.is_table) continue;
+      int64_t view_table = s.is_table ? 0 : ViewRowidTable(s);
+      if (!s.is_table && !view_table) continue;
       if (!of_aliases.empty() && !of_aliases.count(s.alias)) continue;
-      list += ", " + QuoteIdent(s.sql_alias) + ".rowid";
-      lock_objs->push_back(s.obj);
+      if (view_table) {  // a view locks the rows of its key-preserved table
+        list += ", ora_rowid_num(" + Num(view_table) + ", " + ColRef(s, "ORA$ROWID") + ")";
+        lock_objs->push_back(view_table);
+      } else {
+        list += ", " + QuoteIdent(s.sql_alias) + ".rowid";
+        lock_objs->push_back(s.obj);
+      }
       out.names.push_back("ROWID");
       out.types.push_back(SqlType::Of(TypeKind::Number));
       out.nullable.push_back(true);

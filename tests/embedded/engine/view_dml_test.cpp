@@ -178,5 +178,20 @@ TEST_F(ViewDmlTest, ReplacingAViewRecomputesItsRowid) {
   EXPECT_EQ(Error("delete from cheap").Code(), 1732);
 }
 
+TEST_F(ViewDmlTest, ForUpdateOnAViewLocksTheTableRows) {
+  std::string rid = Text("select rowid from emp where empno = 3");
+  auto st = session_->Prepare("select ename from cheap where empno = 3 for update nowait");
+  st->Execute({});
+  EXPECT_EQ(st->LastRowId(), rid);
+  auto other = Logon("admin", "secret");
+  EXPECT_EQ(Error("select sal from emp where empno = 3 for update nowait", {}, other.get()).Code(),
+            54);
+  EXPECT_EQ(Error("select sal from emp where empno = 1 for update nowait", {}, other.get()).Code(),
+            0);
+  Exec("rollback");
+  EXPECT_EQ(Error("select sal from emp where empno = 3 for update nowait", {}, other.get()).Code(),
+            0);
+}
+
 }  // namespace
 }  // namespace engine_test
