@@ -147,11 +147,15 @@ void Run(SessionImpl& s, const StoredTrigger& t, DmlEvent e,
   if (!t.valid)
     throw OraError(4098,
                    "trigger '" + t.owner + "." + t.name + "' is invalid and failed re-validation");
+  int& depth = s.PackageState<DmlFiringState>().in_trigger;
+  ++depth;
   try {
     RunPlSqlBlock(s, t.block[static_cast<int>(e)], b);
   } catch (const OraError& err) {
+    --depth;
     throw InTrigger(err, t);
   }
+  --depth;
 }
 
 }  // namespace
@@ -226,6 +230,11 @@ void CheckNotMutating(SessionImpl& s, const std::vector<int64_t>& objects) {
     std::string name = o ? o->owner + "." + o->name : std::to_string(obj);
     throw OraError(4091, "table " + name + " is mutating, trigger/function may not see it");
   }
+}
+
+void CheckNotInTrigger(SessionImpl& s, const char* what) {
+  if (s.PackageState<DmlFiringState>().in_trigger > 0)
+    throw OraError(4092, std::string("cannot ") + what + " in a trigger");
 }
 
 void DropTriggersOn(sqlite3* db, int64_t obj) {

@@ -36,6 +36,7 @@ struct StoredTrigger {
 struct DmlFiringState {
   int plain = 0;               // >0: DML the executor issues itself runs without triggers
   std::set<int64_t> mutating;  // tables whose row triggers are running (ORA-04091)
+  int in_trigger = 0;          // trigger bodies running
 };
 
 // Every trigger on table or view `obj`, in creation order.
@@ -52,6 +53,9 @@ void FireStatementTriggers(SessionImpl& s, const CatObject& table, const std::st
 void FireRowTriggers(SessionImpl& s, const CatObject& table, const std::string& timing, DmlEvent e,
                      const std::vector<std::string>& set_columns, const std::vector<Value>& old_row,
                      std::vector<Value>* new_row, bool mutating);
+
+// ORA-04092 when a trigger body (or what it calls) would COMMIT, ROLLBACK or set a SAVEPOINT.
+void CheckNotInTrigger(SessionImpl& s, const char* what);
 
 // ORA-04091 when a statement reads or changes a table whose row triggers are running.
 void CheckNotMutating(SessionImpl& s, const std::vector<int64_t>& objects);

@@ -263,6 +263,24 @@ TEST_F(TriggersTest, InsteadOfTriggersCarryOutDmlOnAView) {
             "INSTEAD OF/VIEW");
 }
 
+TEST_F(TriggersTest, ATriggerMayNotEndTheTransaction) {
+  struct Case {
+    const char* body;
+    const char* first_line;
+  } cases[] = {
+      {"commit;", "ORA-04092: cannot COMMIT in a trigger"},
+      {"rollback;", "ORA-04092: cannot ROLLBACK in a trigger"},
+      {"savepoint s;", "ORA-04092: cannot SET SAVEPOINT in a trigger"},
+  };
+  for (const Case& c : cases) {
+    Exec(std::string("create or replace trigger t_end before delete on t begin ") + c.body +
+         " end;");
+    OraError e = Error("delete from t");
+    EXPECT_EQ(e.Text().substr(0, e.Text().find('\n')), c.first_line) << c.body;
+    EXPECT_EQ(Text("select count(*) from t"), "2") << c.body;
+  }
+}
+
 TEST_F(TriggersTest, TriggersCascadeThroughOtherTables) {
   Exec("create table t2 (id number, note varchar2(20))");
   Exec(
