@@ -8,6 +8,7 @@
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/triggers.h"
 #include "embedded/engine/updatable_view.h"
+#include "embedded/sql/lexer.h"
 
 namespace ociembedded {
 namespace {
@@ -142,10 +143,19 @@ class Executor {
     return view_->Column(target_column)->base_column;
   }
 
+  // The text of `e`. A parenthesized expression starts inside its parentheses and ends after
+  // them: the opening ones are put back.
   std::string Slice(const sql::Expr& e) const {
     if (e.end <= e.offset || static_cast<size_t>(e.end) > p_.text.size())
       throw OraError(3001, "unimplemented feature", e.offset);
-    return p_.text.substr(static_cast<size_t>(e.offset), static_cast<size_t>(e.end - e.offset));
+    std::string text =
+        p_.text.substr(static_cast<size_t>(e.offset), static_cast<size_t>(e.end - e.offset));
+    int depth = 0, lowest = 0;
+    for (const sql::Token& t : sql::Tokenize(text, true)) {
+      if (t.IsSymbol("(")) ++depth;
+      if (t.IsSymbol(")")) lowest = std::min(lowest, --depth);
+    }
+    return std::string(static_cast<size_t>(-lowest), '(') + text;
   }
 
   std::string DefaultOf(const std::string& target_column) const {

@@ -88,12 +88,12 @@ TEST_F(TriggersTest, BeforeRowTriggersChangeTheNewRow) {
       "create trigger t_norm before insert or update on t for each row\n"
       "begin :new.name := upper(:new.name); :new.v := nvl(:new.v, 0) * 2; end;");
   Exec("insert into t (id, name) values (3, 'abc')");
-  Exec("update t set name = 'xy' where id = 1");
+  Exec("update t set name = 'xy', v = ((v) + 1) * 2 - (1) where id = 1");
   std::string r;
   for (const Row& row : Query("select id, v, name from t order by id"))
     r += std::to_string(row[0].AsInteger()) + ":" + std::to_string(row[1].AsInteger()) + ":" +
          std::string(row[2].AsBytes()) + ";";
-  EXPECT_EQ(r, "1:20:XY;2:20:b;3:0:ABC;");
+  EXPECT_EQ(r, "1:42:XY;2:20:b;3:0:ABC;");
 }
 
 TEST_F(TriggersTest, WhenClauseAndUpdateOfChooseTheRows) {
