@@ -1,11 +1,13 @@
 #include "embedded/engine/row_dml.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "embedded/engine/session_impl.h"
+#include "embedded/engine/sql_functions.h"
 #include "embedded/engine/triggers.h"
 #include "embedded/engine/updatable_view.h"
 #include "embedded/sql/lexer.h"
@@ -37,6 +39,11 @@ class Executor {
   Executor(SessionImpl& s, const PreparedText& p, const std::vector<Value>& in,
            std::vector<std::vector<Value>>* out)
       : s_(s), p_(p), st_(*p.parse.stmt), in_(in), out_(out), cat_(s.CatalogSnapshot()) {}
+  ~Executor() {
+    if (empty_lob_) s_.Lobs().Release(empty_lob_);
+  }
+  Executor(const Executor&) = delete;
+  Executor& operator=(const Executor&) = delete;
 
   RowDmlResult Run() {
     TranslateEnv env = s_.TranslationEnv();
@@ -285,7 +292,8 @@ class Executor {
     }
     if (event_ == DmlEvent::Delete) new_row.assign(n, Value());
     for (size_t k = 0; event_ != DmlEvent::Delete && k < base_given_.size(); ++k)
-      new_row[IndexOf(base_cols_, base_given_[k])] = r.at(first + k);
+      new_row[IndexOf(base_cols_, base_given_[k])] =
+          EmptyLob(values_.empty() ? "" : values_[k]) ? EmptyLobValue() : r.at(first + k);
     std::vector<Value> before = new_row;
     bool mutating = !(event_ == DmlEvent::Insert && !st_.values.empty());
     FireRowTriggers(s_, *base_, "BEFORE", event_, base_given_, old_row, &new_row, mutating);
@@ -306,39 +314,95 @@ class Executor {
       Plain("DELETE FROM " + table + " WHERE ROWID = :1", {rowid});
       return;
     }
+    std::vector<Value> in;
     if (event_ == DmlEvent::Insert) {
       std::string marks;
       for (size_t i = 0; i < new_row.size(); ++i)
-        marks += (i ? ", :" : ":") + std::to_string(i + 1);
+        marks += (i ? ", " : "") + Mark(i, new_row[i], in);
       Statement& st =
-          Plain("INSERT INTO " + table + "(" + ColumnList() + ") VALUES(" + marks + ")", new_row);
+          Plain("INSERT INTO " + table + "(" + ColumnList() + ") VALUES(" + marks + ")", in);
       rowid = Value::Text(st.LastRowId());
       return;
     }
     std::string sets;
-    std::vector<Value> in;
     for (size_t i = 0; i < base_cols_.size(); ++i) {
       bool named =
           std::find(base_given_.begin(), base_given_.end(), base_cols_[i]) != base_given_.end();
       if (!named && before[i] == new_row[i]) continue;
-      in.push_back(new_row[i]);
-      sets += (sets.empty() ? "" : ", ") + QuoteIdent(base_cols_[i]) +
-              " = :" + std::to_string(in.size());
+      sets +=
+          (sets.empty() ? "" : ", ") + QuoteIdent(base_cols_[i]) + " = " + Mark(i, new_row[i], in);
     }
     if (sets.empty()) return;
     in.push_back(rowid);
     Plain("UPDATE " + table + " SET " + sets + " WHERE ROWID = :" + std::to_string(in.size()), in);
   }
 
+  // The placeholder for base column i's new value, or the empty LOB a bind cannot carry.
+  std::string Mark(size_t i, const Value& v, std::vector<Value>& in) const {
+    TypeKind t = base_->Column(base_cols_[i])->type.kind;
+    bool lob = t == TypeKind::Clob || t == TypeKind::NClob || t == TypeKind::Blob;
+    if (lob && v.kind() == Value::Kind::Lob && s_.Lobs().Length(v.AsInteger()) == 0)
+      return t == TypeKind::Blob ? "EMPTY_BLOB()" : "EMPTY_CLOB()";
+    in.push_back(v);
+    return ":" + std::to_string(in.size());
+  }
+
+  // An empty LOB, which a fetch of EMPTY_CLOB() would give as NULL.
+  Value EmptyLobValue() {
+    if (!empty_lob_) empty_lob_ = s_.Lobs().NewTemporary(LobKind::Clob);
+    return Value::Lob(empty_lob_);
+  }
+
+  static bool EmptyLob(const std::string& value_text) {
+    std::string u;
+    for (char c : value_text)
+      if (c != ' ') u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u == "EMPTY_CLOB()" || u == "EMPTY_BLOB()";
+  }
+
+  // A LOB column returned gives a locator of its row (null only when the column is), so that the
+  // client can write it, as on the plain path; a fetch would not tell empty from null.
   void Returning(const Value& rowid) {
     const auto& r = st_.returning;
     if (r.exprs.empty() || !out_) return;
     std::string sql = "SELECT ";
-    for (size_t k = 0; k < r.exprs.size(); ++k) sql += (k ? ", " : "") + Slice(*r.exprs[k]);
+    std::vector<const CatColumn*> lobs;
+    for (size_t k = 0; k < r.exprs.size(); ++k) {
+      std::string x = Slice(*r.exprs[k]);
+      sql += (k ? ", " : "") + x;
+      lobs.push_back(LobColumn(*r.exprs[k]));
+      if (lobs.back()) sql += ", CASE WHEN " + x + " IS NULL THEN 0 ELSE 1 END";
+    }
     sql += " FROM " + Qualified(*target_) + Alias() + " WHERE ROWID = :1";
     std::vector<Row> rows = Select(sql, {rowid});
-    for (size_t k = 0; k < r.into.size() && k < r.exprs.size(); ++k)
-      (*out_)[static_cast<size_t>(r.into[k])].push_back(rows.empty() ? Value() : rows[0][k]);
+    size_t col = 0;
+    for (size_t k = 0; k < r.exprs.size(); ++k) {
+      Value v = rows.empty() ? Value() : rows[0][col++];
+      if (lobs[k] && !rows.empty() && !rows[0][col++].IsNull() && rows[0][col - 1].AsInteger())
+        v = Locator(*lobs[k], rowid);
+      if (k < r.into.size()) (*out_)[static_cast<size_t>(r.into[k])].push_back(v);
+    }
+  }
+
+  // The LOB column of the changed table that returning expression `x` names, if any.
+  const CatColumn* LobColumn(const sql::Expr& x) const {
+    if (x.kind != sql::Expr::Kind::Name || !base_) return nullptr;
+    const std::string& name = x.parts.back();
+    if (view_ && !view_->Column(name)) return nullptr;
+    const CatColumn* c = base_->Column(BaseColumn(name));
+    if (!c) return nullptr;
+    TypeKind t = c->type.kind;
+    return t == TypeKind::Clob || t == TypeKind::NClob || t == TypeKind::Blob ? c : nullptr;
+  }
+
+  Value Locator(const CatColumn& c, const Value& rowid) {
+    TypeKind t = c.type.kind;
+    int64_t obj = 0, rid = 0;
+    if (!DecodeRowid(rowid.AsBytes(), &obj, &rid)) return Value();
+    LobKind kind = t == TypeKind::Clob    ? LobKind::Clob
+                   : t == TypeKind::NClob ? LobKind::NClob
+                                          : LobKind::Blob;
+    return Value::Lob(s_.Lobs().ForRow(kind, base_->owner + "." + base_->name, c.name, rid, true));
   }
 
   SessionImpl& s_;
@@ -357,6 +421,7 @@ class Executor {
   std::vector<std::string> values_;
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   RowDmlResult result_;
+  int64_t empty_lob_ = 0;
 };
 
 }  // namespace

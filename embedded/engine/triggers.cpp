@@ -216,8 +216,17 @@ void FireRowTriggers(SessionImpl& s, const CatObject& table, const std::string& 
     if (added) st.mutating.erase(table.id);
     // Only BEFORE and INSTEAD OF row triggers may change the new row, as on Oracle.
     if (timing == "AFTER" || e == DmlEvent::Delete) continue;
-    for (size_t i = 0; i < cols.size() && i < new_row->size(); ++i)
-      (*new_row)[i] = binds["NEW$" + cols[i]->name].value;
+    for (size_t i = 0; i < cols.size() && i < new_row->size(); ++i) {
+      Value& now = binds["NEW$" + cols[i]->name].value;
+      Value& was = (*new_row)[i];
+      // An empty LOB passes PL/SQL as NULL: one the trigger left alone stays empty.
+      auto empty_lob = [&](const Value& v) {
+        return v.kind() == Value::Kind::Lob && s.Lobs().Length(v.AsInteger()) == 0;
+      };
+      bool empty = empty_lob(was);
+      bool now_empty = now.IsNull() || empty_lob(now);
+      if (!(empty && now_empty)) was = now;
+    }
   }
 }
 

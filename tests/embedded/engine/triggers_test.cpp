@@ -1,6 +1,7 @@
 // Row and statement triggers: timing and order, :NEW/:OLD, INSERTING/UPDATING/DELETING, WHEN
 // and UPDATE OF, errors raised in triggers (with Oracle's stack) undoing their statement, the
 // mutating-table error, enabling, disabling and dropping, USER_TRIGGERS, INSTEAD OF on views.
+#include "embedded/engine/lob_store.h"
 #include "tests/embedded/engine/engine_fixture.h"
 
 namespace engine_test {
@@ -278,6 +279,26 @@ TEST_F(TriggersTest, ATriggerMayNotEndTheTransaction) {
     OraError e = Error("delete from t");
     EXPECT_EQ(e.Text().substr(0, e.Text().find('\n')), c.first_line) << c.body;
     EXPECT_EQ(Text("select count(*) from t"), "2") << c.body;
+  }
+}
+
+TEST_F(TriggersTest, ReturningALobGivesAWritableLocator) {
+  Exec("create table docs (id number primary key, body clob)");
+  Exec("create sequence docs_seq");
+  Exec(
+      "create trigger docs_bi before insert on docs for each row\n"
+      "begin :new.id := docs_seq.nextval; end;");
+  Exec("create view my_docs as select id, body text from docs");
+  for (std::string target : {"docs (body)", "my_docs (text)"}) {
+    auto st = session_->Prepare("insert into " + target + " values (empty_clob()) returning id, " +
+                                (target[0] == 'd' ? "body" : "text") + " into :i, :b");
+    std::vector<std::vector<Value>> out;
+    st->Execute({Value(), Value()}, &out);
+    ASSERT_EQ(out.size(), 2u) << target;
+    ASSERT_EQ(out[1].size(), 1u) << target;
+    ASSERT_EQ(out[1][0].kind(), Value::Kind::Lob) << target;
+    session_->Lobs().Write(out[1][0].AsInteger(), 0, "hello");
+    EXPECT_EQ(Text("select body from docs where id = :i", {out[0][0]}), "hello") << target;
   }
 }
 
