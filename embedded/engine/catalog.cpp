@@ -72,6 +72,7 @@ std::shared_ptr<const Catalog> Catalog::Load(sqlite3* db, int64_t version) {
       o.type = st.Text(3);
       o.text = st.Text(4);
       o.sqlite_name = SqliteName(o.owner, o.name);
+      if (o.type == "TRIGGER") continue;  // own namespace, loaded by the trigger cache
       auto& map = o.type == "INDEX" ? cat->indexes : cat->objects;
       auto [it, ok] = map.emplace(Catalog::Key{o.owner, o.name}, std::move(o));
       by_id[it->second.id] = &it->second;
@@ -80,7 +81,7 @@ std::shared_ptr<const Catalog> Catalog::Load(sqlite3* db, int64_t version) {
   {
     SqliteStmt st(db,
                   "SELECT obj, name, type, length, precision, scale, char_used, nullable, "
-                  "default_text, column_id FROM ora$columns ORDER BY obj, column_id");
+                  "default_text, column_id, hidden FROM ora$columns ORDER BY obj, column_id");
     while (st.Step()) {
       auto it = by_id.find(st.Int(0));
       if (it == by_id.end()) continue;
@@ -91,6 +92,7 @@ std::shared_ptr<const Catalog> Catalog::Load(sqlite3* db, int64_t version) {
       c.nullable = st.Int(7) != 0;
       c.default_text = st.Text(8);
       c.id = static_cast<int>(st.Int(9));
+      c.hidden = st.Int(10) != 0;
       it->second->columns.push_back(std::move(c));
     }
   }

@@ -75,6 +75,14 @@ const View kViews[] = {
      "json_extract(a.value, '$.radix') FROM ora$objects o, json_each(ora_arguments(o.owner, "
      "o.name)) a "
      "WHERE o.type IN ('PROCEDURE', 'FUNCTION')"},
+    {"ALL_TRIGGERS", "OWNER",
+     "OWNER:V128,TRIGGER_NAME:V128,TRIGGER_TYPE:V16,TRIGGERING_EVENT:V246,TABLE_OWNER:V128,"
+     "BASE_OBJECT_TYPE:V18,TABLE_NAME:V128,COLUMN_NAME:V4000,REFERENCING_NAMES:V422,"
+     "WHEN_CLAUSE:V4000,STATUS:V8,DESCRIPTION:V4000,ACTION_TYPE:V11,TRIGGER_BODY:L",
+     "SELECT o.owner, o.name, t.trigger_type, t.triggering_event, b.owner, b.type, b.name, NULL, "
+     "t.referencing_names, t.when_clause, t.status, t.description, 'PL/SQL', t.body "
+     "FROM ora$triggers t JOIN ora$objects o ON o.obj = t.obj JOIN ora$objects b ON b.obj = "
+     "t.table_obj"},
     {"ALL_TAB_COLUMNS", "OWNER",
      "OWNER:V128,TABLE_NAME:V128,COLUMN_NAME:V128,DATA_TYPE:V128,DATA_LENGTH:N,DATA_PRECISION:N,"
      "DATA_SCALE:N,NULLABLE:V1,COLUMN_ID:N,DEFAULT_LENGTH:N,DATA_DEFAULT:L,CHAR_LENGTH:N,CHAR_USED:"
@@ -237,6 +245,7 @@ void CreateCatalogTables(sqlite3* db) {
       "  text TEXT);"
       "INSERT INTO ora$meta VALUES('version', 1), ('next_obj', 73000), ('next_cons', 1000),"
       "  ('next_user', 100);");
+  Exec(db, kTriggersTable);
 }
 
 void CreateDictionaryViews(sqlite3* db) {

@@ -12,6 +12,13 @@ struct sqlite3;
 
 namespace ociembedded {
 
+// The catalog table of triggers; files made before triggers existed get it at the first CREATE
+// TRIGGER.
+inline constexpr const char* kTriggersTable =
+    "CREATE TABLE IF NOT EXISTS ora$triggers(obj INTEGER PRIMARY KEY, table_obj INTEGER, "
+    "trigger_type TEXT, triggering_event TEXT, referencing_names TEXT, when_clause TEXT, "
+    "status TEXT, description TEXT, body TEXT)";
+
 // Creates the catalog tables of a new database file (inside the caller's transaction).
 void CreateCatalogTables(sqlite3* db);
 // Creates the TEMP views of the dictionary on a connection.

@@ -8,6 +8,7 @@
 #include "embedded/engine/plsql_lobs.h"
 #include "embedded/engine/plsql_value_text.h"
 #include "embedded/engine/session_impl.h"
+#include "embedded/engine/triggers.h"
 #include "embedded/sql/plsql_parser.h"
 
 namespace ociembedded::plsql {
@@ -412,13 +413,16 @@ void Interpreter::ExecInner(Frame& f, const Stmt& s) {
       return SelectInto(f, s);
     case K::Commit:
       CheckWritable(true);
+      CheckNotInTrigger(s_, "COMMIT");
       return s_.Commit();
     case K::Rollback:
       CheckWritable(true);
+      CheckNotInTrigger(s_, "ROLLBACK");
       if (s.name.empty()) return s_.Rollback();
       return s_.RollbackTo(s.name);
     case K::Savepoint:
       CheckWritable(true);
+      CheckNotInTrigger(s_, "SET SAVEPOINT");
       return s_.Savepoint(s.name);
     case K::Block:
       return ExecBlock(f, *s.block);

@@ -8,6 +8,8 @@
 #include "embedded/engine/password_hash.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/sqlite_util.h"
+#include "embedded/engine/triggers.h"
+#include "embedded/engine/updatable_view.h"
 
 namespace ociembedded {
 namespace {
@@ -88,7 +90,8 @@ std::string SessionImpl::NewConstraintName() {
 
 void SessionImpl::CheckNameFree(const std::string& owner, const std::string& name, int offset) {
   SqliteStmt st(conn_,
-                "SELECT 1 FROM ora$objects WHERE owner = ? AND name = ? AND type <> 'INDEX'");
+                "SELECT 1 FROM ora$objects WHERE owner = ? AND name = ? AND type NOT IN ('INDEX', "
+                "'TRIGGER')");
   st.Bind(1, owner).Bind(2, name);
   if (st.Step()) throw OraError(955, "name is already used by an existing object", offset);
 }
@@ -118,6 +121,7 @@ void SessionImpl::ExecuteDdl(const sql::Stmt& s) {
 
 void SessionImpl::DdlBody(const sql::Stmt& s) {
   if (s.object_type == "DIRECTORY") return DirectoryDdl(conn_, s);
+  if (s.object_type == "TRIGGER") return TriggerDdl(s);
   switch (s.kind) {
     case K::CreateTable:
       CreateTable(s);
@@ -525,8 +529,17 @@ void SessionImpl::CreateView(const sql::Stmt& s) {
   }
   std::string alias;
   for (const std::string& n : names) alias += (alias.empty() ? "" : ", ") + QuoteIdent(n);
-  Exec(conn_, "CREATE VIEW " + SqliteName(owner, s.name) + "(" + alias + ") AS " + q.sql[0]);
+  std::string body = q.sql[0];
+  bool with_rowid = ViewWithRowid(s, names, &body);
+  if (with_rowid) alias += std::string(", ") + QuoteIdent(kViewRowidColumn);
+  Exec(conn_, "CREATE VIEW " + SqliteName(owner, s.name) + "(" + alias + ") AS " + body);
   int64_t obj = NewObject(owner, s.name, "VIEW", s.view_text);
+  if (with_rowid)
+    Exec(conn_,
+         "INSERT INTO ora$columns(obj, column_id, name, type, length, precision, scale, "
+         "char_used, nullable, hidden) VALUES(" +
+             std::to_string(obj) + ", " + std::to_string(names.size() + 1) + ", " +
+             QuoteText(kViewRowidColumn) + ", 'ROWID', 10, 0, 0, 0, 1, 1)");
   SqliteStmt ins(conn_,
                  "INSERT INTO ora$columns(obj, column_id, name, type, length, precision, scale, "
                  "char_used, nullable) "
@@ -545,6 +558,22 @@ void SessionImpl::CreateView(const sql::Stmt& s) {
         .Step();
     sqlite3_reset(ins.get());
   }
+}
+
+// A view whose rows each come from one row of a key-preserved table carries that row's rowid in
+// a hidden column: the view's ROWID, by which DML through the view finds the row.
+bool SessionImpl::ViewWithRowid(const sql::Stmt& s, const std::vector<std::string>& names,
+                                std::string* body) {
+  sql::ParseResult p = sql::Parse("CREATE VIEW V AS " + s.view_text);
+  sql::Select& q = *p.stmt->query;
+  UpdatableView v = AnalyzeViewQuery(q, names, s.view_restriction, Env());
+  if (!v.simple || v.rowid_base < 0) return false;
+  sql::SelectItem item;
+  item.expr = std::make_unique<sql::Expr>(sql::Expr::Kind::Name);
+  item.expr->parts = {v.bases[static_cast<size_t>(v.rowid_base)].alias, "ROWID"};
+  q.block->items.push_back(std::move(item));
+  *body = TranslateQuery(q, Env()).sql[0];
+  return true;
 }
 
 void SessionImpl::CreateSequence(const sql::Stmt& s) {
@@ -673,6 +702,7 @@ void SessionImpl::AlterUser(const sql::Stmt& s) {
 }
 
 void SessionImpl::DropTableObject(const CatObject& t, bool cascade) {
+  DropTriggersOn(conn_, t.id);
   for (const CatConstraint* ref : catalog_->ReferencesTo(t.owner, t.name)) {
     if (ref->table_id == t.id) continue;
     if (!cascade) throw OraError(2449, "unique/primary keys in table referenced by foreign keys");
@@ -718,6 +748,7 @@ void SessionImpl::Drop(const sql::Stmt& s) {
         DropTableObject(*o, true);
       else if (o->type == "VIEW")
         Exec(conn_, "DROP VIEW IF EXISTS " + o->sqlite_name);
+      DropTriggersOn(conn_, o->id);
       if (o->type == "SEQUENCE") db_->DropSequenceState(o->id);
       Exec(conn_, "DELETE FROM ora$objects WHERE obj = " + std::to_string(o->id));
       Exec(conn_, "DELETE FROM ora$columns WHERE obj = " + std::to_string(o->id));
@@ -725,6 +756,7 @@ void SessionImpl::Drop(const sql::Stmt& s) {
       Exec(conn_, "DELETE FROM ora$sequences WHERE obj = " + std::to_string(o->id));
       catalog_ = Catalog::Load(conn_, CatalogVersion());
     }
+    Exec(conn_, "DELETE FROM ora$objects WHERE type = 'TRIGGER' AND owner = " + QuoteText(s.name));
     Exec(conn_, "DELETE FROM ora$users WHERE name = " + QuoteText(s.name));
     return;
   }
@@ -761,7 +793,10 @@ void SessionImpl::Drop(const sql::Stmt& s) {
     DropTableObject(*o, s.cascade);
     return;
   }
-  if (o->type == "VIEW") Exec(conn_, "DROP VIEW " + o->sqlite_name);
+  if (o->type == "VIEW") {
+    Exec(conn_, "DROP VIEW " + o->sqlite_name);
+    DropTriggersOn(conn_, o->id);
+  }
   if (o->type == "SEQUENCE") {
     Exec(conn_, "DELETE FROM ora$sequences WHERE obj = " + id);
     db_->DropSequenceState(o->id);

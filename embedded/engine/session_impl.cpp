@@ -8,6 +8,7 @@
 #include "embedded/engine/engine_config.h"
 #include "embedded/engine/lob_functions.h"
 #include "embedded/engine/plsql_sql_call.h"
+#include "embedded/engine/row_dml.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/sqlite_util.h"
 #include "embedded/engine/statement_impl.h"
@@ -183,9 +184,15 @@ std::shared_ptr<const PreparedText> SessionImpl::Compile(std::string_view sql) {
   for (const sql::BindRef& b : p->parse.binds)
     p->placeholders.push_back({b.name, b.offset, b.output});
   using K = sql::Stmt::Kind;
-  if (s.kind == K::Select || s.kind == K::Insert || s.kind == K::Update || s.kind == K::Delete ||
-      s.kind == K::Merge) {
-    p->tr = Translate(s, Env());
+  bool view_target = false;
+  p->row_dml = NeedsRowDml(*this, s, &view_target);
+  if (!view_target && (s.kind == K::Select || s.kind == K::Insert || s.kind == K::Update ||
+                       s.kind == K::Delete || s.kind == K::Merge)) {
+    std::vector<int64_t> objects;
+    TranslateEnv env = Env();
+    env.objects = &objects;
+    p->tr = Translate(s, env);
+    p->tr.objects = std::move(objects);
     p->translated = true;
   }
   if (cache_.size() > 500) cache_.clear();

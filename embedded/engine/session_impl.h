@@ -42,6 +42,8 @@ struct PreparedText {
   std::vector<Placeholder> placeholders;
   uint16_t stmt_type = 0;
   uint16_t fn_code = 0;
+  // INSERT/UPDATE/DELETE of a view or of a table with triggers: run row by row (row_dml.h).
+  bool row_dml = false;
 };
 
 class SessionImpl : public Session {
@@ -68,6 +70,8 @@ class SessionImpl : public Session {
   SessionContext& Context() { return ctx_; }
   RowLocks& Locks() { return *locks_; }
   const Catalog& CurrentCatalog() const { return *catalog_; }
+  std::shared_ptr<const Catalog> CatalogSnapshot() const { return catalog_; }
+  TranslateEnv TranslationEnv() { return Env(); }
   // Takes the writer slot if this session has no write transaction yet.
   void BeginWrite();
   void RegisterCursor(StatementImpl* s, bool open);
@@ -118,6 +122,9 @@ class SessionImpl : public Session {
   // DDL pieces (session_ddl.cpp)
   void CreateTable(const sql::Stmt& s);
   void CreateView(const sql::Stmt& s);
+  bool ViewWithRowid(const sql::Stmt& s, const std::vector<std::string>& names, std::string* body);
+  // CREATE/ALTER/DROP TRIGGER, ALTER TABLE … ENABLE|DISABLE ALL TRIGGERS (trigger_ddl.cpp).
+  void TriggerDdl(const sql::Stmt& s);
   void CreateSequence(const sql::Stmt& s);
   void AlterSequence(const sql::Stmt& s);
   void CreateIndex(const sql::Stmt& s);

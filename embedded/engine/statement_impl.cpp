@@ -5,8 +5,10 @@
 #include "embedded/engine/datetime.h"
 #include "embedded/engine/number_text.h"
 #include "embedded/engine/plsql_block.h"
+#include "embedded/engine/row_dml.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/sqlite_util.h"
+#include "embedded/engine/triggers.h"
 
 namespace ociembedded {
 namespace {
@@ -220,6 +222,7 @@ void StatementImpl::Execute(const std::vector<Value>& inputs,
   row_count_ = 0;
   if (rowid_fetched_) rowid_ = -1;  // a fetched row's rowid nobody asked for is gone
   const sql::Stmt& s = *p_->parse.stmt;
+  CheckNotMutating(*session_, p_->tr.objects);
   if (p_->translated && compiled_.size() > p_->tr.sql.size()) {
     compiled_.clear();
     params_.clear();
@@ -413,6 +416,14 @@ void StatementImpl::LockTargetRows(const std::vector<Value>& inputs, std::vector
 
 void StatementImpl::ExecuteDml(const std::vector<Value>& inputs,
                                std::vector<std::vector<Value>>* outputs) {
+  // The row-by-row executor's own changes of a table with triggers take the plain path.
+  if (p_->row_dml && (!p_->translated || session_->PackageState<DmlFiringState>().plain == 0)) {
+    RowDmlResult r = RunRowDml(*session_, *p_, inputs, outputs);
+    row_count_ = r.rows;
+    int64_t obj = 0, rid = 0;
+    if (!r.last_rowid.empty() && DecodeRowid(r.last_rowid, &obj, &rid)) SetRowId(obj, rid, false);
+    return;
+  }
   const Translation& tr = p_->tr;
   sqlite3* db = session_->Connection();
   session_->BeginWrite();

@@ -8,6 +8,7 @@
 #include "embedded/engine/ora_error.h"
 #include "embedded/engine/instant_collation.h"
 #include "embedded/engine/time_zone.h"
+#include "embedded/engine/updatable_view.h"
 #include "embedded/sql/parser.h"
 
 namespace ociembedded {
@@ -37,6 +38,7 @@ struct Source {
   std::vector<CatColumn> cols;
   int64_t obj = 0;  // table object number (rowid), 0 for views and subqueries
   bool is_table = false;
+  const CatObject* view = nullptr;  // a stored view
 };
 
 struct Scope {
@@ -152,6 +154,17 @@ class Translator {
   }
 
   TExpr RowidOf(const Source& s, const Expr& e) {
+    for (const CatColumn& c : s.cols) {
+      if (s.is_table || c.name != "ORA$ROWID" || !c.hidden) continue;
+      TExpr r;  // a view's key-preserved table's rowid, kept in a hidden column
+      r.sql = ColRef(s, c.name);
+      r.type = SqlType::Of(TypeKind::Rowid);
+      return r;
+    }
+    if (s.view && !AnalyzeView(*s.view, env_).simple)
+      throw OraError(1446,
+                     "cannot select ROWID from, or sample, a view with DISTINCT, GROUP BY, etc.",
+                     e.offset);
     if (!s.is_table)
       throw OraError(
           1445, "cannot select ROWID from, or sample, a join view without a key-preserved table",
@@ -162,6 +175,13 @@ class Translator {
     r.sql = "ora_rowid(" + Num(s.obj) + ", " + r.rowid_int + ")";
     r.type = SqlType::Of(TypeKind::Rowid);
     return r;
+  }
+
+  // The table whose rowid a stored view carries (0 if none).
+  int64_t ViewRowidTable(const Source& s) {
+    if (!s.view || !s.view->Column("ORA$ROWID")) return 0;
+    UpdatableView v = AnalyzeView(*s.view, env_);
+    return v.rowid_base < 0 ? 0 : v.bases[static_cast<size_t>(v.rowid_base)].table->id;
   }
 
   const Source* FindSource(const Scope& sc, const std::vector<std::string>& qual) const {
@@ -1057,6 +1077,7 @@ std::string Translator::FromItem(const TableRef& t, Scope& sc, std::string* on_e
     src.cols = o.columns;
     src.obj = o.type == "TABLE" ? o.id : 0;
     src.is_table = o.type == "TABLE";
+    if (o.type == "VIEW" && !o.builtin) src.view = &o;
     item = o.sqlite_name + " AS " + QuoteIdent(src.sql_alias);
   }
   sc.sources.push_back(std::move(src));
@@ -1315,10 +1336,16 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
             if (c.name == o->parts[0]) of_aliases.insert(s.alias);
     }
     for (const Source& s : sc.sources) {
-      if (!s.is_table) continue;
+      int64_t view_table = s.is_table ? 0 : ViewRowidTable(s);
+      if (!s.is_table && !view_table) continue;
       if (!of_aliases.empty() && !of_aliases.count(s.alias)) continue;
-      list += ", " + QuoteIdent(s.sql_alias) + ".rowid";
-      lock_objs->push_back(s.obj);
+      if (view_table) {  // a view locks the rows of its key-preserved table
+        list += ", ora_rowid_num(" + Num(view_table) + ", " + ColRef(s, "ORA$ROWID") + ")";
+        lock_objs->push_back(view_table);
+      } else {
+        list += ", " + QuoteIdent(s.sql_alias) + ".rowid";
+        lock_objs->push_back(s.obj);
+      }
       out.names.push_back("ROWID");
       out.types.push_back(SqlType::Of(TypeKind::Number));
       out.nullable.push_back(true);
@@ -1662,6 +1689,7 @@ const CatObject& ResolveObject(const TranslateEnv& env, const std::string& schem
   }
   if (!o || o->type == "SYNONYM") return fail();
   if (sequence != (o->type == "SEQUENCE")) return fail();
+  if (env.objects) env.objects->push_back(o->id);
   return *o;
 }
 

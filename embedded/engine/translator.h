@@ -35,6 +35,8 @@ struct TranslateEnv {
   // Whether [owner.]name is a stored PL/SQL function, and its result type; such calls become
   // ora_plsql_call('NAME', args…).
   std::function<bool(const std::vector<std::string>& parts, SqlType* result)> stored_function;
+  // When set, receives the object number of every object the statement names.
+  std::vector<int64_t>* objects = nullptr;
 };
 
 struct Translation {
@@ -56,6 +58,7 @@ struct Translation {
   std::vector<SqlType> returning_types;
   bool returning = false;
   bool insert_values = false;  // plain INSERT … VALUES: rowid from last_insert_rowid
+  std::vector<int64_t> objects;  // every object named (the mutating-table check)
 };
 
 Translation Translate(const sql::Stmt& stmt, const TranslateEnv& env);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "embedded/sql/trigger_def.h"
+
 namespace ociembedded::sql {
 
 struct Select;
@@ -220,6 +222,8 @@ struct Stmt {
   std::string drop_constraint;             // ALTER TABLE DROP CONSTRAINT
   std::vector<std::string> modify;         // unused
   std::string view_text;                   // CREATE VIEW: the query as written
+  std::string view_restriction;            // CREATE VIEW … WITH READ ONLY | CHECK OPTION
+  std::shared_ptr<const TriggerDef> trigger;  // CREATE TRIGGER
   bool or_replace = false;
   bool unique = false;                          // CREATE UNIQUE INDEX
   bool is_public = false;                       // PUBLIC SYNONYM

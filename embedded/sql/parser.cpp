@@ -6,6 +6,7 @@
 
 #include "embedded/engine/ora_error.h"
 #include "embedded/sql/lexer.h"
+#include "embedded/sql/trigger_def.h"
 
 namespace ociembedded::sql {
 namespace {
@@ -31,8 +32,8 @@ std::vector<Token> TokenizeStatement(std::string_view sql) {
   std::vector<Token> t = Tokenize(sql, true);
   bool plsql = t[0].Is("BEGIN") || t[0].Is("DECLARE") ||
                (t[0].Is("CREATE") && t.size() > 3 &&
-                (t[1].Is("PROCEDURE") || t[1].Is("FUNCTION") || t[3].Is("PROCEDURE") ||
-                 t[3].Is("FUNCTION")));
+                (t[1].Is("PROCEDURE") || t[1].Is("FUNCTION") || t[1].Is("TRIGGER") ||
+                 t[3].Is("PROCEDURE") || t[3].Is("FUNCTION") || t[3].Is("TRIGGER")));
   if (plsql) return t;
   return Tokenize(sql);
 }
@@ -457,6 +458,8 @@ class Parser {
       s = CreateDirectory();
     else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION"))
       s = CreateProgram();
+    else if (Peek().Is("TRIGGER"))
+      s = CreateTrigger();
     else
       Fail(901, "invalid CREATE command");
     s->offset = start;
@@ -484,6 +487,21 @@ class Parser {
     int from = Offset();
     s->object_type = Take().text;
     QualifiedName(s->schema, s->name, &s->name_offset);
+    while (!AtEnd()) Take();
+    s->view_text = std::string(sql_.substr(static_cast<size_t>(from)));
+    return s;
+  }
+
+  // The header is checked here; the body is compiled by the engine, as for stored units.
+  StmtP CreateTrigger() {
+    auto s = NewStmt(Stmt::Kind::CreateProgram);
+    int from = Offset();
+    auto def = std::make_shared<TriggerDef>(ParseTrigger(sql_, from));
+    s->object_type = "TRIGGER";
+    s->schema = def->schema;
+    s->name = def->name;
+    s->name_offset = def->name_offset;
+    s->trigger = std::move(def);
     while (!AtEnd()) Take();
     s->view_text = std::string(sql_.substr(static_cast<size_t>(from)));
     return s;
@@ -750,11 +768,13 @@ class Parser {
     int start = Offset();
     s->query = Query();
     if (Accept("WITH")) {
-      if (Accept("READ"))
+      if (Accept("READ")) {
         Expect("ONLY");
-      else {
+        s->view_restriction = "READ ONLY";
+      } else {
         Expect("CHECK");
         Expect("OPTION");
+        s->view_restriction = "CHECK OPTION";
       }
       if (Accept("CONSTRAINT")) Identifier();
     }
@@ -878,9 +898,9 @@ class Parser {
     if (Accept("PUBLIC")) s->is_public = true;
     std::string type = Take().text;
     if (type == "MATERIALIZED") type += " " + Take().text;
-    static const std::set<std::string> known = {"TABLE",   "VIEW", "SEQUENCE",  "INDEX",
-                                                "SYNONYM", "USER", "PROCEDURE", "FUNCTION",
-                                                "DIRECTORY"};
+    static const std::set<std::string> known = {"TABLE",     "VIEW",   "SEQUENCE",  "INDEX",
+                                                "SYNONYM",   "USER",   "PROCEDURE", "FUNCTION",
+                                                "DIRECTORY", "TRIGGER"};
     if (!known.count(type)) Fail(950, "invalid DROP option");
     s->object_type = type;
     QualifiedName(s->schema, s->name, &s->name_offset);
@@ -904,7 +924,19 @@ class Parser {
     }
     if (Accept("SEQUENCE")) return CreateSequence(Stmt::Kind::AlterSequence);
     if (Accept("TABLE")) return AlterTable();
+    if (Accept("TRIGGER")) return AlterTrigger();
     Fail(940, "invalid ALTER command");
+  }
+
+  // ALTER TRIGGER t ENABLE | DISABLE | COMPILE: an Other statement of object type TRIGGER.
+  StmtP AlterTrigger() {
+    auto s = NewStmt(Stmt::Kind::Other);
+    s->object_type = "TRIGGER";
+    QualifiedName(s->schema, s->name, &s->name_offset);
+    if (!Peek().Is("ENABLE") && !Peek().Is("DISABLE") && !Peek().Is("COMPILE"))
+      Fail(922, "missing or invalid option");
+    s->settings.emplace_back("STATUS", Take().text);
+    return s;
   }
 
   StmtP AlterSession() {
@@ -955,6 +987,12 @@ class Parser {
         Fail(905, "missing keyword");
       }
       if (Accept("CASCADE")) Accept("CONSTRAINTS");
+    } else if ((Peek().Is("ENABLE") || Peek().Is("DISABLE")) && Peek(1).Is("ALL") &&
+               Peek(2).Is("TRIGGERS")) {
+      s->object_type = "TRIGGER";
+      s->settings.emplace_back("STATUS", Take().text);
+      Take();
+      Take();
     } else {
       throw OraError(3001, "unimplemented feature", Offset());
     }
@@ -1677,6 +1715,8 @@ unsigned StatementTypeOf(const Stmt& s) {
       return s.object_type == "DECLARE" ? 9 : 8;
     case Stmt::Kind::Merge:
       return 16;
+    case Stmt::Kind::Other:
+      return s.object_type == "TRIGGER" ? 7 : 0;  // ALTER TRIGGER
     default:
       return 0;
   }
@@ -1716,6 +1756,7 @@ unsigned FunctionCodeOf(const Stmt& s) {
       if (t == "USER") return 11;
       if (t == "PROCEDURE") return 68;
       if (t == "FUNCTION") return 93;
+      if (t == "TRIGGER") return 61;
       return 0;
     }
     case Stmt::Kind::AlterTable:
@@ -1749,9 +1790,10 @@ unsigned FunctionCodeOf(const Stmt& s) {
     case Stmt::Kind::PlSqlBlock:
       return 34;
     case Stmt::Kind::CreateProgram:
+      if (s.object_type == "TRIGGER") return 59;
       return s.object_type == "FUNCTION" ? 91 : 24;
     case Stmt::Kind::Other:
-      return 0;
+      return s.object_type == "TRIGGER" ? 60 : 0;
   }
   return 0;
 }
