@@ -141,7 +141,8 @@ void RowLocks::Acquire(const std::vector<std::pair<int64_t, int64_t>>& rows, int
   int budget = wait_ms < 0 ? Config().lock_wait_ms : wait_ms;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget);
   size_t mark = held_.size();
-  for (const auto& [obj, rid] : rows) {
+  for (const auto& row : rows) {
+    const int64_t obj = row.first, rid = row.second;
     std::string holder;
     int pause_ms = 1;
     for (;;) {
