@@ -49,6 +49,15 @@ std::string NamePath(const std::string& name) {
   return std::string();
 }
 
+// SQLite would take an empty file for a new database and write a header into it.
+void RefuseEmptyFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || st.st_size != 0) return;
+  OraError e(1200, "actual file size of 0 is smaller than correct size of 1 blocks");
+  e.AddLine(1110, "data file 1: '" + path + "'");
+  throw e;
+}
+
 [[noreturn]] void NotResolved() {
   throw OraError(12154, "TNS:could not resolve the connect identifier specified");
 }
@@ -84,6 +93,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path) {
 }
 
 Database::Database(std::string path) : path_(std::move(path)) {
+  RefuseEmptyFile(path_);
   CreateLockFileLike(LockFile(), path_);
   sqlite3* c = Connect();
   try {
@@ -136,8 +146,8 @@ int64_t Database::NextValue(const CatObject& seq) {
   int64_t inc = seq.seq_inc == 0 ? 1 : seq.seq_inc;
   if (c.left <= 0) {
     int64_t block = seq.seq_cache > 1 ? seq.seq_cache : 1;
-    Exec(aux_, "BEGIN IMMEDIATE");
-    try {
+    int64_t first = 0;
+    InLockFileTransaction(aux_, [&] {
       SqliteStmt sel(aux_, "SELECT next FROM seqs WHERE obj = ?");
       sel.Bind(1, seq.id);
       int64_t next = sel.Step() ? sel.Int(0) : seq.seq_start;
@@ -154,13 +164,10 @@ int64_t Database::NextValue(const CatObject& seq) {
       if (block > room) block = room;
       SqliteStmt up(aux_, "INSERT OR REPLACE INTO seqs(obj, next) VALUES(?, ?)");
       up.Bind(1, seq.id).Bind(2, next + inc * block).Step();
-      Exec(aux_, "COMMIT");
-      c.next = next;
-      c.left = block;
-    } catch (...) {
-      Exec(aux_, "ROLLBACK");
-      throw;
-    }
+      first = next;
+    });
+    c.next = first;  // only once the block is committed
+    c.left = block;
   }
   int64_t v = c.next;
   c.next += inc;

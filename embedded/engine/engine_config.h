@@ -24,6 +24,9 @@ struct EngineConfig {
   bool reject_optimizer_goal = false;
   // Called with the session id and the text of every statement prepared.
   std::function<void(uint64_t session_id, const std::string& sql)> statement_log;
+  // Called when a session starts waiting: `what` is "row lock" or "writer slot" (the session is
+  // queued behind earlier writers). Called on the waiting session's thread.
+  std::function<void(uint64_t session_id, const char* what)> on_wait;
 };
 
 EngineConfig Config();

@@ -69,6 +69,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
       return o ? o->name : std::string("?");
     };
     locks_ = std::make_unique<RowLocks>(db_->LockFile(), id_);
+    writers_ = std::make_unique<WriterQueue>(db_->LockFile(), locks_->Owner(), id_);
     lobs_ = std::make_unique<LobStore>(*this);
     int rc = sqlite3_prepare_v3(conn_, "SELECT value FROM ora$meta WHERE key = 'version'", -1,
                                 SQLITE_PREPARE_PERSISTENT, &version_stmt_, nullptr);
@@ -76,6 +77,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
     catalog_ = db_->CatalogFor(conn_, CatalogVersion());
   } catch (...) {
     sqlite3_finalize(version_stmt_);
+    writers_.reset();
     locks_.reset();
     rowids_.reset();
     sqlite3_close(conn_);
@@ -101,6 +103,7 @@ SessionImpl::~SessionImpl() {
   } catch (...) {
   }
   RowLocks::RegisterLive(id_, false);
+  writers_.reset();
   locks_.reset();
   rowids_.reset();
   sqlite3_finalize(version_stmt_);
@@ -248,12 +251,10 @@ void SessionImpl::MaterializeCursors() {
 void SessionImpl::BeginWrite() {
   if (!sqlite3_get_autocommit(conn_)) return;
   MaterializeCursors();
-  int rc = sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    if ((rc & 0xff) == SQLITE_BUSY)
-      throw OraError(30006, "resource busy; acquire with WAIT timeout expired");
-    throw ErrorFromSqlite(conn_, rc);
-  }
+  writers_->BeginWrite(conn_, Config().lock_wait_ms, [this] {
+    if (break_.exchange(false)) throw OraError(1013, "user requested cancel of current operation");
+    CheckAlive();
+  });
   // Savepoints set before the first write are all at the start of the SQLite transaction.
 }
 

@@ -24,6 +24,7 @@
 #include "embedded/engine/session_context.h"
 #include "embedded/engine/statement.h"
 #include "embedded/engine/translator.h"
+#include "embedded/engine/writer_queue.h"
 #include "embedded/sql/parser.h"
 
 namespace ociembedded {
@@ -155,6 +156,7 @@ class SessionImpl : public Session {
   uint64_t id_;
   SessionContext ctx_;
   std::unique_ptr<RowLocks> locks_;
+  std::unique_ptr<WriterQueue> writers_;
   std::unique_ptr<RowidAllocator> rowids_;
   std::unique_ptr<LobStore> lobs_;
   std::shared_ptr<const Catalog> catalog_;

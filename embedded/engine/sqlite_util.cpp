@@ -56,6 +56,10 @@ OraError ErrorFromSqlite(sqlite3* db, int rc) {
   std::string text;
   if (ParseOraMessage(msg, &code, &text)) return OraError(code, text);
   int primary = rc & 0xff;
+  // SQLite's own nesting limits, met by translations of deeply nested statements.
+  if (msg && (std::strcmp(msg, "parser stack overflow") == 0 ||
+              std::strncmp(msg, "Expression tree is too large", 28) == 0))
+    return OraError(36, "maximum number of recursive SQL levels (255) exceeded");
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     return OraError(30006, "resource busy; acquire with WAIT timeout expired");
   if (primary == SQLITE_INTERRUPT)

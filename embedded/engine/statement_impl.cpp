@@ -287,28 +287,7 @@ void StatementImpl::ExecuteQuery(const std::vector<Value>& inputs) {
   const Translation& tr = p_->tr;
   size_t visible = tr.columns.size();
   if (tr.for_update) {
-    // Lock every row before the first fetch, as Oracle does, and keep the rows.
-    std::vector<std::pair<int64_t, int64_t>> rows;
-    std::deque<Row> result;
-    while (StepDml(st, tr)) {
-      Row r;
-      ReadRow(st, r, visible);
-      for (size_t k = 0; k < tr.lock_objects.size(); ++k) {
-        int col = static_cast<int>(visible + k);
-        if (sqlite3_column_type(st, col) != SQLITE_NULL)
-          rows.emplace_back(tr.lock_objects[k], sqlite3_column_int64(st, col));
-      }
-      // One locked table: its rowid rides along for the LOB locators of the row.
-      if (tr.lock_objects.size() == 1)
-        r.push_back(Value::Integer(sqlite3_column_int64(st, static_cast<int>(visible))));
-      result.push_back(std::move(r));
-    }
-    sqlite3_reset(st);
-    int wait = tr.nowait ? 0 : tr.wait_seconds >= 0 ? tr.wait_seconds * 1000 : -1;
-    session_->Locks().Acquire(rows, wait, tr.nowait ? 54 : 30006);
-    if (!rows.empty()) SetRowId(rows.back().first, rows.back().second, false);
-    buffered_ = std::move(result);
-    buffered_mode_ = true;
+    LockAndRead(st, visible);
   } else {
     cursor_ = st;
   }

@@ -46,6 +46,10 @@ class StatementImpl : public Statement {
             bool copy);
   void SetRowId(int64_t object, int64_t rowid, bool fetched);
   void ExecuteQuery(const std::vector<Value>& inputs);
+  // FOR UPDATE: locks the rows, then reads them as committed (statement_for_update.cpp).
+  void LockAndRead(sqlite3_stmt* st, size_t visible);
+  std::vector<std::pair<int64_t, int64_t>> ReadLockedRows(sqlite3_stmt* st, size_t visible,
+                                                          std::deque<Row>* result);
   void ExecuteDml(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs);
   void ExecuteOther();
   void ExecuteBlock(const std::vector<Value>& inputs, std::vector<std::vector<Value>>* outputs);

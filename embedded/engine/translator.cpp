@@ -10,6 +10,7 @@
 #include "embedded/engine/time_zone.h"
 #include "embedded/engine/updatable_view.h"
 #include "embedded/sql/parser.h"
+#include "embedded/sql/stack_guard.h"
 
 namespace ociembedded {
 namespace {
@@ -340,6 +341,11 @@ class Translator {
   }
 
   TExpr Value(const Expr& e, const Scope& sc) {
+    if (sql::StackLow())
+      throw OraError(36,
+                     "maximum number of recursive SQL levels (" +
+                         std::to_string(sql::kMaxSqlNesting) + ") exceeded",
+                     e.offset);
     TExpr r;
     switch (e.kind) {
       case K::Null:

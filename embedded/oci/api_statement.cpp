@@ -14,6 +14,8 @@ std::string CacheKey(const OraText* key, ub4 keylen, const std::string& sql) {
 
 void FillBuffers(ClientBuffers& t, void* value, sb4 value_size, ub2 dty, void* ind, ub2* len, ub2* rcode,
                  ub4 mode) {
+  // Checked here, not at execute: a bad size would otherwise pass as NULL or an empty value.
+  if (value_size < 0) throw OraError(1459, "invalid length for variable character string");
   t.value = value;
   t.value_size = value_size;
   t.dty = dty;
@@ -49,7 +51,7 @@ OCIAPI_EXPORT sword OCIStmtPrepare(OCIStmt* stmt, OCIError* err, const OraText* 
   ErrorStack* errors = ErrorsOf(err);
   if (statement == nullptr || errors == nullptr) return OCI_INVALID_HANDLE;
   return Guarded(*errors, [&] {
-    if (sql == nullptr) throw OraError(24333, "zero iteration count");
+    if (sql == nullptr) throw OraError(1009, "missing mandatory parameter");
     statement->Prepare(TextArg(sql, len));
     return OCI_SUCCESS;
   });
@@ -169,6 +171,9 @@ OCIAPI_EXPORT sword OCIDefineByPos(OCIStmt* stmt, OCIDefine** def, OCIError* err
   ErrorStack* errors = ErrorsOf(err);
   if (statement == nullptr || errors == nullptr || def == nullptr) return OCI_INVALID_HANDLE;
   return Guarded(*errors, [&] {
+    // Only a dynamic define gets its buffers later, from its callback.
+    if (value == nullptr && !(mode & OCI_DYNAMIC_FETCH))
+      throw OraError(1009, "missing mandatory parameter");
     DefineHandle* d = statement->DefineAt(Lookup<DefineHandle>(*def), position);
     FillBuffers(*d, value, value_size, dty, ind, rlen, rcode, mode);
     d->callback = nullptr;

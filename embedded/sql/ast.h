@@ -56,7 +56,12 @@ struct Expr {
   bool outer_join = false;  // a column followed by (+)
   std::string quantifier;   // ANY / ALL / SOME
 
+  int height = 0;  // levels of the tree from here down, once the parser has counted them
+
   explicit Expr(Kind k, int off = 0) : kind(k), offset(off) {}
+  Expr(Expr&&) = default;
+  Expr& operator=(Expr&&) = default;
+  ~Expr();
 };
 
 struct SelectItem {
@@ -253,5 +258,16 @@ struct Stmt {
   bool nowait = false;
 };
 using StmtP = std::unique_ptr<Stmt>;
+
+// Long operator chains make deep trees: they are taken apart without recursion.
+inline Expr::~Expr() {
+  std::vector<ExprP> pending = std::move(args);
+  while (!pending.empty()) {
+    ExprP e = std::move(pending.back());
+    pending.pop_back();
+    for (ExprP& a : e->args) pending.push_back(std::move(a));
+    e->args.clear();
+  }
+}
 
 }  // namespace ociembedded::sql

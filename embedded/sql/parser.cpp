@@ -6,6 +6,7 @@
 
 #include "embedded/engine/ora_error.h"
 #include "embedded/sql/lexer.h"
+#include "embedded/sql/stack_guard.h"
 #include "embedded/sql/trigger_def.h"
 
 namespace ociembedded::sql {
@@ -52,6 +53,26 @@ class Parser {
   }
 
  private:
+  // ---- nesting ----
+  // Every level of parentheses, subqueries and prefix operators passes a Nest: past Oracle's
+  // limit, or when the thread's stack runs short, the statement is refused instead of crashing.
+  static constexpr int kMaxTreeHeight = 1000;  // SQLite's own limit on expression depth
+  struct Nest {
+    explicit Nest(Parser& p) : p_(p) {
+      if (++p_.depth_ > kMaxSqlNesting || StackLow()) p_.TooDeep(kMaxSqlNesting, p_.Offset());
+    }
+    ~Nest() { --p_.depth_; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+    Parser& p_;
+  };
+  [[noreturn]] void TooDeep(int limit, int offset) {
+    throw OraError(
+        36, "maximum number of recursive SQL levels (" + std::to_string(limit) + ") exceeded",
+        offset);
+  }
+  int depth_ = 0;
+
   // ---- token helpers ----
   const Token& Peek(size_t k = 0) const { return t_[std::min(i_ + k, t_.size() - 1)]; }
   const Token& Take() {
@@ -1001,6 +1022,7 @@ class Parser {
 
   // ---- queries ----
   SelectP Query() {
+    Nest nest(*this);
     auto q = std::make_unique<Select>();
     q->offset = Offset();
     if (Accept("WITH")) {
@@ -1222,6 +1244,7 @@ class Parser {
   }
 
   TableRefP TablePrimary() {
+    Nest nest(*this);
     auto t = std::make_unique<TableRef>();
     t->offset = Offset();
     if (AcceptSym("(")) {
@@ -1290,12 +1313,27 @@ class Parser {
     auto e = std::make_unique<Expr>(Expr::Kind::Binary, a->offset);
     e->op = std::move(op);
     e->end = b->end;
+    // Operator chains grow the tree without recursing here; whatever walks it later does.
+    e->height = 1 + std::max(Height(*a), Height(*b));
+    if (e->height > kMaxTreeHeight) TooDeep(kMaxTreeHeight, b->offset);
     e->args.push_back(std::move(a));
     e->args.push_back(std::move(b));
     return e;
   }
 
+  // Heights of nodes built by recursion are counted on demand; chains already carry theirs, so
+  // this only descends as far as the parser itself recursed.
+  static int Height(const Expr& e) {
+    if (e.height > 0) return e.height;
+    int below = 0;
+    for (const ExprP& a : e.args)
+      if (a) below = std::max(below, Height(*a));
+    const_cast<Expr&>(e).height = below + 1;
+    return below + 1;
+  }
+
   ExprP Or() {
+    Nest nest(*this);
     ExprP e = And();
     while (Accept("OR")) e = Binary("OR", std::move(e), And());
     return e;
@@ -1307,6 +1345,7 @@ class Parser {
   }
   ExprP Not() {
     if (Peek().Is("NOT")) {
+      Nest nest(*this);
       int off = Take().offset;
       auto e = std::make_unique<Expr>(Expr::Kind::Unary, off);
       e->op = "NOT";
@@ -1443,6 +1482,7 @@ class Parser {
 
   ExprP UnaryExpr() {
     if (Peek().IsSymbol("-") || Peek().IsSymbol("+") || Peek().Is("PRIOR")) {
+      Nest nest(*this);
       int off = Offset();
       std::string op = Take().text;
       if (op == "PRIOR") throw OraError(3001, "unimplemented feature", off);

@@ -6,8 +6,11 @@
 #include <set>
 
 #include "embedded/engine/ora_error.h"
+#include "embedded/sql/stack_guard.h"
 
 namespace ociembedded::plsql {
+
+using sql::StackLow;
 
 int SmallInt(const std::string& digits);
 
@@ -372,7 +375,7 @@ class Parser {
       Expect(">");
     }
     // Nesting is bounded so that hostile input cannot exhaust the stack.
-    if (++depth_ > kMaxNesting) {
+    if (++depth_ > kMaxNesting || StackLow()) {
       throw OraError(6550, CompileErrorText(text_, Peek().offset, "PLS-00123: program too large"),
                      Peek().offset);
     }

@@ -1,0 +1,1 @@
+add_bench(lock_contention DEPS ociembedded_engine)
