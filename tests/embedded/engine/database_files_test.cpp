@@ -9,28 +9,15 @@
 #include "embedded/engine/server.h"
 #include "embedded/engine/session.h"
 #include "embedded/engine/statement.h"
+#include "tests/support/file_modes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-mode_t ModeOf(const fs::path& Path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
-  return st.st_mode & 07777;
-}
-
-class ScopedUmask {
- public:
-  explicit ScopedUmask(mode_t Mask) : old_(::umask(Mask)) {}
-  ~ScopedUmask() { ::umask(old_); }
-  ScopedUmask(const ScopedUmask&) = delete;
-  ScopedUmask& operator=(const ScopedUmask&) = delete;
-
- private:
-  mode_t old_;
-};
+using testing_support::ModeOf;
+using testing_support::ScopedUmask;
 
 // Attaches the database as its administrator and leaves a write open, so that its journals and
 // its lock file exist.
