@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "embedded/sql/grant_ast.h"
+
 namespace ociembedded::sql {
 
 struct Select;
@@ -238,6 +240,9 @@ struct Stmt {
   bool password_given = false;
   bool expire = false;
   int lock = 0;  // 1 lock, 2 unlock
+
+  // GRANT, REVOKE, SET ROLE (Other, object_type "SET ROLE"), ALTER USER … DEFAULT ROLE
+  std::shared_ptr<const GrantSpec> grant;
 
   // ALTER SESSION SET name = value
   std::vector<std::pair<std::string, std::string>> settings;
