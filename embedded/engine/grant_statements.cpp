@@ -385,8 +385,10 @@ void SetRole(SessionImpl& s, const sql::Stmt& st) {
     for (const std::string& g : {ac.SessionUser(), std::string("PUBLIC")}) {
       auto it = p.roles.find(g);
       if (it == p.roles.end()) continue;
-      for (const auto& [role, grant] : it->second)
-        if (p.role_defs.at(role).second.empty()) on.insert(role);
+      for (const auto& [role, grant] : it->second) {
+        auto def = p.role_defs.find(role);
+        if (def != p.role_defs.end() && def->second.second.empty()) on.insert(role);
+      }
     }
     for (const std::string& r : spec.except) {
       if (!granted.count(r)) throw OraError(1924, "role '" + r + "' not granted or does not exist");
@@ -396,7 +398,7 @@ void SetRole(SessionImpl& s, const sql::Stmt& st) {
     for (const auto& [role, pw] : spec.roles) {
       if (!p.IsRole(role) || !granted.count(role))
         throw OraError(1924, "role '" + role + "' not granted or does not exist");
-      const auto& [salt, hash] = p.role_defs.at(role);
+      const auto& [salt, hash] = p.role_defs.find(role)->second;  // IsRole above
       if (!hash.empty() && (pw.empty() || !VerifyPassword(salt, hash, pw)))
         throw OraError(1979, "missing or invalid password for role '" + role + "'");
       on.insert(role);

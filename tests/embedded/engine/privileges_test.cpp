@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "embedded/engine/lob_store.h"
+#include "embedded/sql/parser.h"
 #include "tests/embedded/engine/engine_fixture.h"
 
 namespace engine_test {
@@ -63,6 +64,35 @@ class PrivilegesTest : public EngineTest {
   }
 };
 
+TEST(GrantSyntax, ErrorsCarryOracleCodesAndOffsets) {
+  struct Case {
+    const char* sql;
+    int code, offset;
+  } cases[] = {
+      {"grant to scott", 990, 6},
+      {"grant select on emp scott", 905, 20},
+      {"grant create session to", 987, 23},
+      {"grant select on emp to scott with admin", 905, 39},
+      {"set role", 1937, 8},
+      {"create role", 1937, 11},
+      {"alter user scott default role", 1937, 29},
+  };
+  for (const Case& c : cases) {
+    OraError e = Catch([&] { ociembedded::sql::Parse(c.sql); });
+    EXPECT_EQ(e.Code(), c.code) << c.sql;
+    EXPECT_EQ(e.ParseOffset(), c.offset) << c.sql;
+  }
+  auto g =
+      ociembedded::sql::Parse("grant select, update (a, b) on s.t to u, public with grant option")
+          .stmt->grant;
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->items.size(), 2u);
+  EXPECT_EQ(g->items[1].columns, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(g->schema + "." + g->name, "S.T");
+  EXPECT_EQ(g->grantees, (std::vector<std::string>{"U", "PUBLIC"}));
+  EXPECT_TRUE(g->with_grant);
+}
+
 TEST_F(PrivilegesTest, LogonNeedsCreateSessionThroughUserPublicOrDefaultRole) {
   Exec("create user jones identified by pw");
   auto code = [&] { return Catch([&] { Logon("jones", "pw"); }); };
@@ -107,6 +137,9 @@ TEST_F(PrivilegesTest, SystemPrivilegesGateDdl) {
       {"create sequence s", ""},
       {"create procedure p is begin null; end;", ""},
       {"create view v as select x from t", "ORA-01031: insufficient privileges"},
+      {"create table fk (id number references admin.emp)", "ORA-01031: insufficient privileges"},
+      {"create table fk (id number references admin.secret)",
+       "ORA-00942: table or view does not exist"},
       {"create table admin.t (x number)", "ORA-01031: insufficient privileges"},
       {"drop table t", ""},
   };
@@ -281,6 +314,9 @@ TEST_F(PrivilegesTest, ViewsAndStoredUnitsRunWithTheirOwnersRights) {
   Exec("commit", {}, scott.get());
   EXPECT_EQ(List("select admin.top_sal() from dual", scott.get()), "11");
   EXPECT_EQ(List("select user from dual", scott.get()), "SCOTT");
+  Exec("revoke execute on top_sal from scott");
+  EXPECT_EQ(Outcome("select admin.top_sal() from dual", scott.get()),
+            "ORA-00904: \"ADMIN\".\"TOP_SAL\": invalid identifier");
 
   // A view's owner needs its privileges granted directly: roles do not count.
   Exec("grant resource, create view to scott");
