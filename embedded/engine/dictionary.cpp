@@ -29,7 +29,7 @@ const char* const kDataLength =
 
 const View kViews[] = {
     {"ALL_DIRECTORIES", nullptr, "OWNER:V128,DIRECTORY_NAME:V128,DIRECTORY_PATH:V4000",
-     "SELECT 'SYS', name, path FROM \"ora$directories\""},
+     "SELECT 'SYS', name, path FROM \"ora$directories\" WHERE ora_directory_granted(name)"},
     {"ALL_USERS", nullptr, "USERNAME:V128,USER_ID:N,CREATED:D",
      "SELECT name, user_id, created FROM ora$users"},
     {"DBA_USERS", nullptr,

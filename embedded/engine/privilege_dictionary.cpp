@@ -164,6 +164,13 @@ void Holder(sqlite3_context* c, int, sqlite3_value** v) {
   Guarded(c, [&] { return Access(*SessionOf(c)).Holders().count(Arg(v[0])) != 0; });
 }
 
+void DirectoryGranted(sqlite3_context* c, int, sqlite3_value** v) {
+  Guarded(c, [&] {
+    AccessControl& ac = Access(*SessionOf(c));
+    return ac.HasDirectory(Arg(v[0]), "READ") || ac.HasDirectory(Arg(v[0]), "WRITE");
+  });
+}
+
 void RoleEnabled(sqlite3_context* c, int, sqlite3_value** v) {
   Guarded(c, [&] { return Access(*SessionOf(c)).EnabledRoles().count(Arg(v[0])) != 0; });
 }
@@ -177,6 +184,8 @@ void RegisterPrivilegeFunctions(sqlite3* db, SessionImpl* session) {
                              nullptr);
   sqlite3_create_function_v2(db, "ora_role_enabled", 1, SQLITE_UTF8, session, RoleEnabled, nullptr,
                              nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ora_directory_granted", 1, SQLITE_UTF8, session, DirectoryGranted,
+                             nullptr, nullptr, nullptr);
 }
 
 std::string PrivilegeViewsSql() {

@@ -14,7 +14,8 @@ namespace ociembedded {
 
 class SessionImpl;
 
-// ora_may_see(owner, name), ora_holder(grantee), ora_role_enabled(role) on `db` for `session`.
+// ora_may_see(owner, name), ora_holder(grantee), ora_role_enabled(role) and
+// ora_directory_granted(name) on `db` for `session`.
 void RegisterPrivilegeFunctions(sqlite3* db, SessionImpl* session);
 // SQL that creates the privilege views as TEMP views.
 std::string PrivilegeViewsSql();

@@ -345,9 +345,11 @@ TEST_F(PrivilegesTest, DirectoriesNeedCreateAnyDirectoryAndReadGrants) {
     });
   };
   EXPECT_EQ(open().Text(), "ORA-22285: non-existent directory or file for FILEOPEN operation");
+  EXPECT_EQ(List("select directory_name from all_directories", scott.get()), "");
   Exec("grant read on directory files to scott");
   scott = Scott();
   EXPECT_EQ(open().Code(), 0);
+  EXPECT_EQ(List("select directory_name from all_directories", scott.get()), "FILES");
   EXPECT_EQ(Outcome("grant select on directory files to scott", session_.get()),
             "ORA-00990: missing or invalid privilege");
   Exec("drop directory files");
