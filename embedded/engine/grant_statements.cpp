@@ -292,6 +292,8 @@ void DropRole(const GrantContext& g, const sql::Stmt& st) {
 }
 
 void DefaultRoles(const GrantContext& g, const sql::Stmt& st) {
+  if (!g.s.CurrentCatalog().users.count(st.name))
+    throw OraError(1918, "user '" + st.name + "' does not exist");
   const sql::GrantSpec& spec = *st.grant;
   std::set<std::string> direct;
   auto it = g.p().roles.find(st.name);

@@ -228,6 +228,7 @@ TEST_F(PrivilegesTest, GrantAndRevokeErrors) {
       {"set role nosuch", "ORA-01924: role 'NOSUCH' not granted or does not exist"},
       {"alter user scott default role clerk",
        "ORA-01955: DEFAULT ROLE 'CLERK' not granted to user"},
+      {"alter user nobody default role all", "ORA-01918: user 'NOBODY' does not exist"},
   };
   Expect(cases, session_.get());
 }
