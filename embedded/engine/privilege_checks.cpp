@@ -286,8 +286,9 @@ void CheckDdlPrivileges(SessionImpl& s, const sql::Stmt& st) {
     case K::Other:
       if (st.object_type == "DIRECTORY") RequireSys(ac, "CREATE ANY DIRECTORY");
       if (st.object_type == "ROLE") RequireSys(ac, "CREATE ROLE");
-      if (st.object_type == "TRIGGER" || st.object_type == "TYPE")
-        RequireCreate(ac, owner, st.object_type);
+      // CREATE TRIGGER is a stored-unit statement; an Other of type TRIGGER alters one.
+      if (st.object_type == "TRIGGER" && owner != ac.Subject()) RequireSys(ac, "ALTER ANY TRIGGER");
+      if (st.object_type == "TYPE") RequireCreate(ac, owner, st.object_type);
       break;
     default:
       break;
