@@ -121,6 +121,10 @@ AccessControl& Access(SessionImpl& s) {
   return a;
 }
 
+InternalStatements::InternalStatements(SessionImpl& s) : s_(s) { Access(s).BeginInternal(); }
+
+InternalStatements::~InternalStatements() { s_.PackageState<AccessControl>().EndInternal(); }
+
 DefinerRights::DefinerRights(SessionImpl& s, const std::string& owner)
     : s_(s), schema_(s.Context().schema) {
   Access(s).PushDefiner(owner);

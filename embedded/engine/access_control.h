@@ -26,7 +26,7 @@ class AccessControl {
   const std::string& Subject() const { return definers_.empty() ? user_ : definers_.back(); }
   bool InDefinerRights() const { return !definers_.empty(); }
   // SYS, or a database made before privileges existed: nothing is checked.
-  bool Unrestricted() const { return !snap_.enforced || Subject() == "SYS"; }
+  bool Unrestricted() const { return internal_ > 0 || !snap_.enforced || Subject() == "SYS"; }
 
   // The subject, PUBLIC and (unless `roles` is false or a stored unit runs) the enabled roles.
   std::set<std::string> Holders(bool roles = true) const;
@@ -47,6 +47,8 @@ class AccessControl {
   void Enable(std::set<std::string> roles);
   void PushDefiner(const std::string& owner) { definers_.push_back(owner); }
   void PopDefiner() { definers_.pop_back(); }
+  void BeginInternal() { ++internal_; }
+  void EndInternal() { --internal_; }
 
  private:
   bool initialized_ = false;
@@ -55,10 +57,24 @@ class AccessControl {
   std::set<std::string> selected_;  // default roles or those SET ROLE named
   std::set<std::string> enabled_;   // selected_ and the roles granted to them
   std::vector<std::string> definers_;
+  int internal_ = 0;
 };
 
 // The session's AccessControl, refreshed to its catalog version.
 AccessControl& Access(SessionImpl& s);
+
+// While alive, the statements the session prepares are the engine's own (the base-table
+// statements of DML through a view, whose privileges were checked on the view): none is checked.
+class InternalStatements {
+ public:
+  explicit InternalStatements(SessionImpl& s);
+  ~InternalStatements();
+  InternalStatements(const InternalStatements&) = delete;
+  InternalStatements& operator=(const InternalStatements&) = delete;
+
+ private:
+  SessionImpl& s_;
+};
 
 // While alive, the session runs with `owner`'s rights and resolves names in `owner`'s schema.
 class DefinerRights {

@@ -192,8 +192,8 @@ std::shared_ptr<const PreparedText> SessionImpl::Compile(std::string_view sql) {
       s.kind == K::Merge) {
     p->tr = Translate(s, Env());
     p->translated = true;
-    CheckStatementPrivileges(*this, s);
   }
+  CheckStatementPrivileges(*this, s);  // also for statements the translator leaves to others
   if (cache_.size() > 500) cache_.clear();
   cache_[key] = p;
   return p;

@@ -438,9 +438,12 @@ TEST_F(PrivilegesTest, StudentSeesAndChangesOnlyWhatTheOwnerGranted) {
             "TEACHER");
 
   // Changing rows through the view needs DML through views.
-  OraError e = Error("update teacher.my_solutions set text = 'edited'", {}, s1.get());
+  OraError e =
+      Catch([&] { s1->Prepare("update teacher.my_solutions set text = 'edited'")->Execute({}); });
   if (e.Code() == 1732) GTEST_SKIP() << "DML through views is not in this build";
   EXPECT_EQ(e.Code(), 0) << e.Text();
+  EXPECT_EQ(Outcome("update teacher.my_solutions set owner = 'S2'", s1.get()),
+            "ORA-01402: view WITH CHECK OPTION where-clause violation");
   Exec("commit", {}, s1.get());
   Exec("revoke update on my_solutions from student", {}, teacher.get());
   s1 = Logon("s1", "pw");
@@ -449,12 +452,26 @@ TEST_F(PrivilegesTest, StudentSeesAndChangesOnlyWhatTheOwnerGranted) {
   Exec("grant update (text) on my_solutions to student", {}, teacher.get());
   s1 = Logon("s1", "pw");
   EXPECT_EQ(Outcome("update teacher.my_solutions set text = 'again'", s1.get()), "");
-  EXPECT_EQ(Outcome("update teacher.my_solutions set owner = 'S2'", s1.get()),
+  EXPECT_EQ(Outcome("update teacher.my_solutions set owner = 'S1'", s1.get()),
             "ORA-01031: insufficient privileges");
   EXPECT_EQ(Outcome("insert into teacher.my_solutions values (3, 'S2', 'forged')", s1.get()),
             "ORA-01402: view WITH CHECK OPTION where-clause violation");
   EXPECT_EQ(Outcome("insert into teacher.my_solutions values (3, 'S1', 'new')", s1.get()), "");
-  EXPECT_EQ(Exec("delete from teacher.my_solutions", {}, s1.get()), 2u);
+  Exec("commit", {}, s1.get());
+
+  // A trigger of the owner fills the key from the owner's sequence, with the owner's rights.
+  Exec("create sequence solution_ids start with 10", {}, teacher.get());
+  Exec(
+      "create trigger solutions_key before insert on solutions for each row begin :new.id := "
+      "solution_ids.nextval; :new.owner := user; end;",
+      {}, teacher.get());
+  EXPECT_EQ(
+      Outcome("insert into teacher.my_solutions (owner, text) values ('S1', 'keyed')", s1.get()),
+      "");
+  EXPECT_EQ(List("select id from teacher.my_solutions where text = 'keyed'", s1.get()), "10");
+  EXPECT_EQ(Outcome("select teacher.solution_ids.currval from dual", s1.get()),
+            "ORA-02289: sequence does not exist");
+  EXPECT_EQ(Exec("delete from teacher.my_solutions", {}, s1.get()), 3u);
   Exec("commit", {}, s1.get());
   EXPECT_EQ(List("select id || ':' || text from teacher.solutions order by id", teacher.get()),
             "2:theirs");
