@@ -10,6 +10,7 @@
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
 #include "embedded/engine/password_hash.h"
+#include "embedded/engine/privilege_catalog.h"
 #include "embedded/engine/row_locks.h"
 #include "embedded/engine/sqlite_util.h"
 
@@ -254,6 +255,7 @@ std::string Database::Create(const std::string& connect_in, const std::string& a
       SqliteStmt st(db, "UPDATE ora$users SET salt = ?, hash = ? WHERE name = 'SYS'");
       st.Bind(1, salt).Bind(2, HashPassword(salt, admin_password)).Step();
     }
+    CreatePrivilegeCatalog(db, user);
     Exec(db, "UPDATE ora$meta SET value = 101 WHERE key = 'next_user'; COMMIT");
   } catch (...) {
     sqlite3_close(db);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "embedded/engine/privilege_dictionary.h"
 #include "embedded/engine/sqlite_util.h"
 
 namespace ociembedded {
@@ -28,7 +29,7 @@ const char* const kDataLength =
 
 const View kViews[] = {
     {"ALL_DIRECTORIES", nullptr, "OWNER:V128,DIRECTORY_NAME:V128,DIRECTORY_PATH:V4000",
-     "SELECT 'SYS', name, path FROM \"ora$directories\""},
+     "SELECT 'SYS', name, path FROM \"ora$directories\" WHERE ora_directory_granted(name)"},
     {"ALL_USERS", nullptr, "USERNAME:V128,USER_ID:N,CREATED:D",
      "SELECT name, user_id, created FROM ora$users"},
     {"DBA_USERS", nullptr,
@@ -254,22 +255,29 @@ void CreateDictionaryViews(sqlite3* db) {
     std::vector<CatColumn> cols = ParseColumns(v.columns);
     std::string names;
     for (const CatColumn& c : cols) names += (names.empty() ? "" : ", ") + QuoteIdent(c.name);
-    sql += "CREATE TEMP VIEW IF NOT EXISTS " + SqliteName("SYS", v.name) + "(" + names + ") AS " +
-           ViewBody(v) + ";";
     std::string n = v.name;
-    if (v.owner_column && n.rfind("ALL_", 0) == 0) {
+    bool derived = v.owner_column && n.rfind("ALL_", 0) == 0;
+    // The DBA_ view has every row; the ALL_ view only those the session may see.
+    std::string full = derived ? "DBA_" + n.substr(4) : n;
+    sql += "CREATE TEMP VIEW IF NOT EXISTS " + SqliteName("SYS", full) + "(" + names + ") AS " +
+           ViewBody(v) + ";";
+    if (derived) {
+      sql += "CREATE TEMP VIEW IF NOT EXISTS " + SqliteName("SYS", v.name) + " AS SELECT * FROM " +
+             SqliteName("SYS", full) + " WHERE " + AllViewFilter(n, v.owner_column) + ";";
       std::string user_name = "USER_" + n.substr(4);
       sql += "CREATE TEMP VIEW IF NOT EXISTS " + SqliteName("SYS", user_name) + " AS SELECT " +
              ColumnListWithout(cols, v.owner_column) + " FROM " + SqliteName("SYS", v.name) +
              " WHERE " + QuoteIdent(v.owner_column) + " = ora_user();";
-      std::string dba_name = "DBA_" + n.substr(4);
-      sql += "CREATE TEMP VIEW IF NOT EXISTS " + SqliteName("SYS", dba_name) +
-             " AS SELECT * FROM " + SqliteName("SYS", v.name) + ";";
     }
   }
+  sql += PrivilegeViewsSql();
   sql += "CREATE TEMP VIEW IF NOT EXISTS \"SYS.TABS\" AS SELECT * FROM \"SYS.USER_TABLES\";";
   sql += "CREATE TEMP VIEW IF NOT EXISTS \"SYS.COLS\" AS SELECT * FROM \"SYS.USER_TAB_COLUMNS\";";
   Exec(db, sql);
+}
+
+void AddDictionaryView(Catalog& cat, const std::string& name, const std::string& columns) {
+  AddObject(cat, name, ParseColumns(columns));
 }
 
 void AddDictionaryObjects(Catalog& cat) {
@@ -291,6 +299,7 @@ void AddDictionaryObjects(Catalog& cat) {
         AddObject(cat, "COLS", ParseColumns(ColumnSpecWithout(v.columns, v.owner_column)));
     }
   }
+  AddPrivilegeDictionaryObjects(cat);
 }
 
 }  // namespace ociembedded

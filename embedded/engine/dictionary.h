@@ -25,5 +25,7 @@ void CreateCatalogTables(sqlite3* db);
 void CreateDictionaryViews(sqlite3* db);
 // Adds the dictionary views and DUAL as SYS objects to a catalog snapshot.
 void AddDictionaryObjects(Catalog& catalog);
+// Adds one more built-in view (columns as "NAME:V128,ID:N,…") to a catalog snapshot.
+void AddDictionaryView(Catalog& catalog, const std::string& name, const std::string& columns);
 
 }  // namespace ociembedded

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "embedded/engine/access_control.h"
 #include "embedded/engine/catalog.h"
 #include "embedded/engine/ora_error.h"
 #include "embedded/engine/session_impl.h"
@@ -289,6 +290,8 @@ std::string LobStore::DirectoryPath(const std::string& name) {
   sqlite3* db = session_.Connection();
   if (QueryInt(db, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$directories'") == 0)
     return "";
+  // A directory one may not read is as good as missing (ORA-22285), as on Oracle.
+  if (!Access(session_).HasDirectory(name, "READ")) return "";
   SqliteStmt q(db, "SELECT path FROM \"ora$directories\" WHERE name = ?");
   q.Bind(1, name);
   return q.Step() ? q.Text(0) : "";

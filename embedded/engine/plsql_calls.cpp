@@ -3,6 +3,7 @@
 // with the error stack line ("ORA-06512: at line n" / at "OWNER.NAME", line n).
 #include <cmath>
 
+#include "embedded/engine/access_control.h"
 #include "embedded/engine/plsql_builtins.h"
 #include "embedded/engine/plsql_interpreter.h"
 #include "embedded/engine/plsql_lobs.h"
@@ -94,6 +95,7 @@ void Interpreter::RunUnit(Frame& f) {
 
 Value Interpreter::Invoke(const StoredUnit& su, std::vector<Value>& in, std::vector<bool>& given) {
   DepthGuard depth(s_);
+  DefinerRights rights(s_, su.owner);
   std::shared_ptr<UnitCode> code = CodeFor(s_, su.unit);
   const Unit& u = *su.unit;
   Frame g;

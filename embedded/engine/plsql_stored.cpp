@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/privilege_checks.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/sqlite_util.h"
 #include "embedded/sql/plsql_parser.h"
@@ -73,6 +74,7 @@ std::shared_ptr<const StoredUnit> FindStored(SessionImpl& session, const std::st
   }
   if (o && o->type == "SYNONYM") o = cat.Find(o->target_owner, o->target_name);
   if (!o || (o->type != "PROCEDURE" && o->type != "FUNCTION")) return nullptr;
+  if (!MayExecute(session, *o)) return nullptr;  // what one may not run is not there
   StoredCache& cache = session.PackageState<StoredCache>();
   if (cache.version != cat.version) {
     cache = StoredCache();

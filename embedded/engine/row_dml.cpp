@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "embedded/engine/access_control.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/triggers.h"
@@ -200,7 +201,10 @@ class Executor {
 
   Statement& Prepared(const std::string& sql) {
     auto& slot = statements_[sql];
-    if (!slot) slot = s_.Prepare(sql);
+    if (!slot) {
+      InternalStatements internal(s_);  // the view's own checks were made on the user's statement
+      slot = s_.Prepare(sql);
+    }
     return *slot;
   }
 

@@ -9,6 +9,7 @@
 #include "embedded/engine/datetime.h"
 #include "embedded/engine/engine_config.h"
 #include "embedded/engine/password_hash.h"
+#include "embedded/engine/privilege_catalog.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/sqlite_util.h"
 
@@ -133,6 +134,7 @@ LogonOutcome Server::Logon(const LogonRequest& request) {
       out.warning_text = "ORA-28011: the account will expire soon; change your password now";
     }
   }
+  if (request.privilege == Privilege::Normal) RequireCreateSession(conn.get(), a.name);
   // SYSDBA sessions are SYS, SYSOPER sessions are PUBLIC, whoever authenticated.
   std::string session_user = a.name;
   int64_t uid = a.id;

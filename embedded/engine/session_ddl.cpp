@@ -5,6 +5,7 @@
 #include <set>
 
 #include "embedded/engine/directories.h"
+#include "embedded/engine/grant_statements.h"
 #include "embedded/engine/password_hash.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/sqlite_util.h"
@@ -97,10 +98,7 @@ void SessionImpl::CheckNameFree(const std::string& owner, const std::string& nam
 }
 
 void SessionImpl::ExecuteDdl(const sql::Stmt& s) {
-  if (s.kind == K::Grant || s.kind == K::Revoke) {
-    Commit();
-    return;
-  }
+  if (s.object_type == "SET ROLE") return SetRole(*this, s);  // session control: no commit
   Commit();  // DDL ends the transaction, as on Oracle
   BeginWrite();
   try {
@@ -120,6 +118,7 @@ void SessionImpl::ExecuteDdl(const sql::Stmt& s) {
 }
 
 void SessionImpl::DdlBody(const sql::Stmt& s) {
+  if (RunPrivilegeDdl(*this, s)) return;
   if (s.object_type == "DIRECTORY") return DirectoryDdl(conn_, s);
   if (s.object_type == "TRIGGER") return TriggerDdl(s);
   switch (s.kind) {

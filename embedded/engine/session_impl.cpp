@@ -9,6 +9,8 @@
 #include "embedded/engine/lob_functions.h"
 #include "embedded/engine/plsql_sql_call.h"
 #include "embedded/engine/row_dml.h"
+#include "embedded/engine/privilege_checks.h"
+#include "embedded/engine/privilege_dictionary.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/sqlite_util.h"
 #include "embedded/engine/statement_impl.h"
@@ -55,6 +57,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
     RegisterLobFunctions(conn_);
     RegisterPlSqlCall(conn_, this);
     RegisterArgumentsView(conn_, this);
+    RegisterPrivilegeFunctions(conn_, this);
     rowids_ = std::make_unique<RowidAllocator>(conn_);
     CreateDictionaryViews(conn_);
     Database* raw = db_.get();
@@ -174,8 +177,10 @@ std::shared_ptr<const PreparedText> SessionImpl::Compile(std::string_view sql) {
   if (version != catalog_->version) catalog_ = db_->CatalogFor(conn_, version);
   std::string key(sql);
   auto it = cache_.find(key);
-  if (it != cache_.end() && it->second->version == version && it->second->schema == ctx_.schema)
+  if (it != cache_.end() && it->second->version == version && it->second->schema == ctx_.schema) {
+    CheckStatementPrivileges(*this, *it->second->parse.stmt);
     return it->second;
+  }
   auto p = std::make_shared<PreparedText>();
   p->text = key;
   p->schema = ctx_.schema;
@@ -198,6 +203,7 @@ std::shared_ptr<const PreparedText> SessionImpl::Compile(std::string_view sql) {
     p->tr.objects = std::move(objects);
     p->translated = true;
   }
+  CheckStatementPrivileges(*this, s);  // also for statements the translator leaves to others
   if (cache_.size() > 500) cache_.clear();
   cache_[key] = p;
   return p;

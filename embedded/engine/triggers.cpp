@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "embedded/engine/access_control.h"
 #include "embedded/engine/catalog.h"
 #include "embedded/engine/plsql_block.h"
 #include "embedded/engine/session_impl.h"
@@ -150,6 +151,7 @@ void Run(SessionImpl& s, const StoredTrigger& t, DmlEvent e,
   int& depth = s.PackageState<DmlFiringState>().in_trigger;
   ++depth;
   try {
+    DefinerRights rights(s, t.owner);
     RunPlSqlBlock(s, t.block[static_cast<int>(e)], b);
   } catch (const OraError& err) {
     --depth;

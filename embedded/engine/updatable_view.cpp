@@ -164,7 +164,10 @@ UpdatableView AnalyzeView(const CatObject& view, const TranslateEnv& env) {
   std::vector<std::string> names;
   for (const CatColumn& c : view.columns)
     if (!c.hidden) names.push_back(c.name);
-  return AnalyzeViewQuery(*p.stmt->query, names, p.stmt->view_restriction, env);
+  // A view's names are its owner's, whoever uses it.
+  TranslateEnv owner_env = env;
+  owner_env.schema = view.owner;
+  return AnalyzeViewQuery(*p.stmt->query, names, p.stmt->view_restriction, owner_env);
 }
 
 }  // namespace ociembedded

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "embedded/sql/grant_ast.h"
 #include "embedded/sql/trigger_def.h"
 
 namespace ociembedded::sql {
@@ -247,6 +248,9 @@ struct Stmt {
   bool password_given = false;
   bool expire = false;
   int lock = 0;  // 1 lock, 2 unlock
+
+  // GRANT, REVOKE, SET ROLE (Other, object_type "SET ROLE"), ALTER USER … DEFAULT ROLE
+  std::shared_ptr<const GrantSpec> grant;
 
   // ALTER SESSION SET name = value
   std::vector<std::pair<std::string, std::string>> settings;

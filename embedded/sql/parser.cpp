@@ -182,6 +182,7 @@ class Parser {
       s->savepoint = Identifier();
       return s;
     }
+    if (t.Is("SET") && Peek(1).Is("ROLE")) return SetRole();
     if (t.Is("SET") && Peek(1).Is("TRANSACTION")) {
       auto s = NewStmt(Stmt::Kind::SetTransaction);
       while (!AtEnd()) Take();
@@ -438,11 +439,118 @@ class Parser {
     return s;
   }
 
+  // GRANT privileges|roles [ON [DIRECTORY] object] TO grantees [WITH ADMIN|GRANT OPTION];
+  // REVOKE … FROM grantees.
   StmtP GrantRevoke() {
-    auto s = NewStmt(Peek().Is("GRANT") ? Stmt::Kind::Grant : Stmt::Kind::Revoke);
+    bool grant = Peek().Is("GRANT");
+    auto s = NewStmt(grant ? Stmt::Kind::Grant : Stmt::Kind::Revoke);
     Take();
-    // Grants are accepted and recorded nowhere: every account may use every object it can name.
-    while (!AtEnd()) Take();
+    auto g = std::make_shared<GrantSpec>();
+    do g->items.push_back(Privilege());
+    while (AcceptSym(","));
+    if (Accept("ON")) {
+      g->on_object = true;
+      g->directory = Accept("DIRECTORY");
+      QualifiedName(g->schema, g->name, &g->name_offset);
+    }
+    Expect(grant ? "TO" : "FROM");
+    do {
+      if (Accept("PUBLIC"))
+        g->grantees.push_back("PUBLIC");
+      else
+        g->grantees.push_back(Identifier(987, "missing or invalid username(s)"));
+    } while (AcceptSym(","));
+    if (grant && Accept("WITH")) {
+      if (Accept("ADMIN"))
+        g->with_admin = true;
+      else if (Accept("GRANT"))
+        g->with_grant = true;
+      else
+        Fail(905, "missing keyword");
+      Expect("OPTION");
+    }
+    if (!grant && Accept("CASCADE")) Expect("CONSTRAINTS");
+    Accept("FORCE");
+    s->grant = std::move(g);
+    return s;
+  }
+
+  // One privilege or role of GRANT/REVOKE: words up to a comma, ON, TO or FROM; columns after.
+  PrivilegeItem Privilege() {
+    PrivilegeItem it;
+    it.offset = Offset();
+    while (Peek().kind == TokenKind::Ident || Peek().kind == TokenKind::QuotedIdent) {
+      if (Peek().Is("ON") || Peek().Is("TO") || Peek().Is("FROM")) break;
+      it.name += (it.name.empty() ? "" : " ") + Take().text;
+    }
+    if (it.name.empty()) Fail(990, "missing or invalid privilege");
+    if (it.name == "ALL PRIVILEGES") it.name = "ALL";
+    if (AcceptSym("(")) {
+      do it.columns.push_back(Identifier());
+      while (AcceptSym(","));
+      ExpectSym(")");
+    }
+    return it;
+  }
+
+  // A password after IDENTIFIED BY keeps its case, quoted or not.
+  std::string Password() {
+    const Token& p = Peek();
+    if (p.kind != TokenKind::Ident && p.kind != TokenKind::QuotedIdent)
+      Fail(988, "missing or invalid password(s)");
+    const Token& pw = Take();
+    return pw.kind == TokenKind::QuotedIdent ? pw.text
+                                             : std::string(sql_.substr(pw.offset, pw.length));
+  }
+
+  // ALL [EXCEPT r, …] | NONE | r [IDENTIFIED BY p], … (SET ROLE; DEFAULT ROLE takes no passwords).
+  std::shared_ptr<GrantSpec> RoleList(bool passwords) {
+    auto g = std::make_shared<GrantSpec>();
+    if (Accept("ALL")) {
+      g->all = true;
+      if (Accept("EXCEPT")) {
+        do g->except.push_back(Identifier(1937, "missing or invalid role name"));
+        while (AcceptSym(","));
+      }
+    } else if (Accept("NONE")) {
+      g->none = true;
+    } else {
+      do {
+        std::string role = Identifier(1937, "missing or invalid role name");
+        std::string pw;
+        if (passwords && Accept("IDENTIFIED")) {
+          Expect("BY");
+          pw = Password();
+        }
+        g->roles.emplace_back(role, pw);
+      } while (AcceptSym(","));
+    }
+    return g;
+  }
+
+  // SET ROLE …: an Other statement whose object type says what it is.
+  StmtP SetRole() {
+    auto s = NewStmt(Stmt::Kind::Other);
+    Take();
+    Take();
+    s->object_type = "SET ROLE";
+    s->grant = RoleList(true);
+    return s;
+  }
+
+  // CREATE ROLE name [NOT IDENTIFIED | IDENTIFIED BY password].
+  StmtP CreateRole() {
+    auto s = NewStmt(Stmt::Kind::Other);
+    s->object_type = "ROLE";
+    s->name_offset = Offset();
+    s->name = Identifier(1937, "missing or invalid role name");
+    if (Accept("NOT")) {
+      Expect("IDENTIFIED");
+    } else if (Accept("IDENTIFIED")) {
+      Expect("BY");
+      s->password = Password();
+      s->password_given = true;
+    }
     return s;
   }
 
@@ -477,6 +585,8 @@ class Parser {
       s = CreateUser();
     else if (Accept("DIRECTORY"))
       s = CreateDirectory();
+    else if (Accept("ROLE"))
+      s = CreateRole();
     else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION"))
       s = CreateProgram();
     else if (Peek().Is("TRIGGER"))
@@ -887,6 +997,10 @@ class Parser {
           Expect("UNLOCK");
           s.lock = 2;
         }
+      } else if (Peek().Is("DEFAULT") && Peek(1).Is("ROLE")) {
+        Take();
+        Take();
+        s.grant = RoleList(false);
       } else if (Accept("DEFAULT") || Accept("TEMPORARY")) {
         Expect("TABLESPACE");
         Identifier();
@@ -919,9 +1033,9 @@ class Parser {
     if (Accept("PUBLIC")) s->is_public = true;
     std::string type = Take().text;
     if (type == "MATERIALIZED") type += " " + Take().text;
-    static const std::set<std::string> known = {"TABLE",     "VIEW",   "SEQUENCE",  "INDEX",
-                                                "SYNONYM",   "USER",   "PROCEDURE", "FUNCTION",
-                                                "DIRECTORY", "TRIGGER"};
+    static const std::set<std::string> known = {"TABLE",     "VIEW",    "SEQUENCE",  "INDEX",
+                                                "SYNONYM",   "USER",    "PROCEDURE", "FUNCTION",
+                                                "DIRECTORY", "TRIGGER", "ROLE"};
     if (!known.count(type)) Fail(950, "invalid DROP option");
     s->object_type = type;
     QualifiedName(s->schema, s->name, &s->name_offset);

@@ -1,5 +1,6 @@
 // ociembedded-createdb: creates an embedded database file with its first administrator, who may
-// log on AS SYSDBA. Everything else (users, tables) is then done in SQL.
+// log on AS SYSDBA and holds every privilege (and the roles CONNECT, RESOURCE, DBA). Everything
+// else (users and their grants, tables) is then done in SQL.
 //
 //   ociembedded-createdb [--char-semantics] <database name or path> <admin user> <admin password>
 //

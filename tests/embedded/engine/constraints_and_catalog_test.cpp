@@ -156,6 +156,8 @@ TEST_F(SchemaTest, SequencesSynonymsAndViews) {
                  "'EVERYONE_PARENT'"),
             "PARENT");
   Exec("create user other identified by pw");
+  Exec("grant create session to other");
+  Exec("grant select on child to other");
   auto other = Logon("other", "pw");
   EXPECT_EQ(Text("select count(*) from everyone_parent"), "1");
   EXPECT_EQ(Error("select count(*) from kids", {}, other.get()).Code(), 942);

@@ -187,6 +187,7 @@ TEST_F(AccountsTest, LogonErrorsFollowAccountState) {
   Exec("create user scott identified by Tiger");
   Exec("create user locked identified by pw account lock");
   Exec("create user old identified by pw password expire");
+  Exec("grant create session to scott, locked, old");
   EXPECT_EQ(Code("scott", "tiger"), 1017);  // passwords are case-sensitive
   EXPECT_EQ(Code("scott", "Tiger"), 0);
   EXPECT_EQ(Code("SCOTT", ""), 1005);
@@ -219,6 +220,7 @@ TEST_F(AccountsTest, SysdbaExternalAndUnknownDatabases) {
   for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   EXPECT_EQ(Catch([&] { Try("", "", ociembedded::Privilege::Normal, true); }).Code(), 1017);
   Exec("create user \"" + ext + "\" identified externally");
+  Exec("grant create session to \"" + ext + "\"");
   EXPECT_EQ(Try("", "", ociembedded::Privilege::Normal, true).session->UserName(), ext);
   EXPECT_EQ(Catch([] { ociembedded::Server::Attach("no_such_db"); }).Text(),
             "ORA-12154: TNS:could not resolve the connect identifier specified");

@@ -64,6 +64,7 @@ TEST_F(Logon, ServerCanBeAttachedAgainAfterDetach) {
 TEST_F(Logon, ExpiredPasswordIsChangedOnTheAttachedServer) {
   auto admin = Admin();
   admin->Run("create user scott identified by tiger");
+  admin->Run("grant connect, resource to scott");
   admin->Run("alter user scott password expire");
 
   Session s;
@@ -86,6 +87,7 @@ TEST_F(Logon, ExpiredPasswordIsChangedOnTheAttachedServer) {
 TEST_F(Logon, GracePeriodIsAWarningWithItsText) {
   auto admin = Admin();
   admin->Run("create user scott identified by tiger");
+  admin->Run("grant connect, resource to scott");
   ASSERT_EQ(Oci().set_password_lifetime(Name().c_str(), "SCOTT", 5, 1), 0);
   Session s;
   ASSERT_EQ(s.Attach(Name()), OCI_SUCCESS);
@@ -99,6 +101,7 @@ TEST_F(Logon, GracePeriodIsAWarningWithItsText) {
 TEST_F(Logon, PrivilegedAndLockedAccounts) {
   auto admin = Admin();
   admin->Run("create user scott identified by tiger");
+  admin->Run("grant connect, resource to scott");
   {
     Session s;
     ASSERT_EQ(s.Attach(Name()), OCI_SUCCESS);

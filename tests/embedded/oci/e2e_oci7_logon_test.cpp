@@ -276,6 +276,7 @@ TEST_F(Oci7LogonTest, ServiceContextAndLogonDataAreaShareOneSession) {
 
 TEST_F(Oci7LogonTest, PasswordWarningLogsOnAndReachesTheLogonArea) {
   Admin()->Run("create user scott identified by tiger");
+  Admin()->Run("grant connect, resource to scott");
   ASSERT_EQ(Oci().set_password_lifetime(Name().c_str(), "SCOTT", 5, 1), 0);
   Oci7Logon direct;
   ASSERT_EQ(direct.Olog("scott", "tiger", Name()), 0) << "a warning still logs on";
