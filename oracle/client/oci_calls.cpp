@@ -198,6 +198,79 @@ sword DescriptorFree(void* Descriptor, ub4 Type) {
   return ENTRY(OCIDescriptorFree)(Descriptor, Type);
 }
 
+// ---- OCI8: LOB locators ---------------------------------------------------------------------
+
+sword LobRead(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator, ub4& Amount, ub4 Offset,
+              void* Buffer, ub4 BufferLength, ub1 CharsetForm) {
+  NeedHandles("OCILobRead", {Svc, Err, Locator, Buffer});
+  return ENTRY(OCILobRead)(Svc, Err, Locator, &Amount, Offset, Buffer, BufferLength, nullptr,
+                           nullptr, 0, CharsetForm);
+}
+
+sword LobWrite(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator, ub4& Amount, ub4 Offset,
+               const void* Buffer, ub4 BufferLength, ub1 CharsetForm) {
+  NeedHandles("OCILobWrite", {Svc, Err, Locator, Buffer});
+  // The client reads the buffer only; its declaration predates const.
+  return ENTRY(OCILobWrite)(Svc, Err, Locator, &Amount, Offset, const_cast<void*>(Buffer),
+                            BufferLength, OCI_ONE_PIECE, nullptr, nullptr, 0, CharsetForm);
+}
+
+sword LobGetLength(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator, ub4& Length) {
+  NeedHandles("OCILobGetLength", {Svc, Err, Locator});
+  return ENTRY(OCILobGetLength)(Svc, Err, Locator, &Length);
+}
+
+sword LobTrim(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator, ub4 NewLength) {
+  NeedHandles("OCILobTrim", {Svc, Err, Locator});
+  return ENTRY(OCILobTrim)(Svc, Err, Locator, NewLength);
+}
+
+sword LobLocatorIsInit(OCIEnv* Env, OCIError* Err, const OCILobLocator* Locator, bool& IsInit) {
+  NeedHandles("OCILobLocatorIsInit", {Env, Err, Locator});
+  boolean init = 0;
+  const sword status = ENTRY(OCILobLocatorIsInit)(Env, Err, Locator, &init);
+  IsInit = init != 0;
+  return status;
+}
+
+sword LobFileOpen(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* File, ub1 Mode) {
+  NeedHandles("OCILobFileOpen", {Svc, Err, File});
+  return ENTRY(OCILobFileOpen)(Svc, Err, File, Mode);
+}
+
+sword LobFileClose(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* File) {
+  NeedHandles("OCILobFileClose", {Svc, Err, File});
+  return ENTRY(OCILobFileClose)(Svc, Err, File);
+}
+
+sword LobFileIsOpen(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* File, bool& IsOpen) {
+  NeedHandles("OCILobFileIsOpen", {Svc, Err, File});
+  boolean open = 0;
+  const sword status = ENTRY(OCILobFileIsOpen)(Svc, Err, File, &open);
+  IsOpen = open != 0;
+  return status;
+}
+
+sword LobCreateTemporary(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator, ub1 CharsetForm,
+                         ub1 LobType, bool Cache, OCIDuration Duration) {
+  NeedHandles("OCILobCreateTemporary", {Svc, Err, Locator});
+  return ENTRY(OCILobCreateTemporary)(Svc, Err, Locator, 0, CharsetForm, LobType, Cache ? 1 : 0,
+                                      Duration);
+}
+
+sword LobFreeTemporary(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator) {
+  NeedHandles("OCILobFreeTemporary", {Svc, Err, Locator});
+  return ENTRY(OCILobFreeTemporary)(Svc, Err, Locator);
+}
+
+sword LobIsTemporary(OCIEnv* Env, OCIError* Err, OCILobLocator* Locator, bool& IsTemporary) {
+  NeedHandles("OCILobIsTemporary", {Env, Err, Locator});
+  boolean temporary = 0;
+  const sword status = ENTRY(OCILobIsTemporary)(Env, Err, Locator, &temporary);
+  IsTemporary = temporary != 0;
+  return status;
+}
+
 // ---- OCI9: date and time values -----------------------------------------------------------------
 
 sword DateTimeConstruct(OCIEnv* Env, OCIError* Err, OCIDateTime* Value, sb2 Year, ub1 Month,

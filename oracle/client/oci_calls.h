@@ -75,6 +75,29 @@ void DescriptorAlloc(OCIEnv* Env, void** Descriptor, ub4 Type, const TCaller& Ca
 // Owners free their descriptors in destructors, where nothing can be reported.
 [[nodiscard]] sword DescriptorFree(void* Descriptor, ub4 Type);
 
+// ---- OCI8: LOB locators ---------------------------------------------------------------------
+// Statuses returned: the locator class tells an invalid handle from a client error itself.
+// Amounts are in and out; reads and writes are one piece without a callback, character set 0.
+[[nodiscard]] sword LobRead(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator, ub4& Amount,
+                            ub4 Offset, void* Buffer, ub4 BufferLength, ub1 CharsetForm);
+[[nodiscard]] sword LobWrite(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator, ub4& Amount,
+                             ub4 Offset, const void* Buffer, ub4 BufferLength, ub1 CharsetForm);
+[[nodiscard]] sword LobGetLength(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator,
+                                 ub4& Length);
+[[nodiscard]] sword LobTrim(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator, ub4 NewLength);
+[[nodiscard]] sword LobLocatorIsInit(OCIEnv* Env, OCIError* Err, const OCILobLocator* Locator,
+                                     bool& IsInit);
+[[nodiscard]] sword LobFileOpen(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* File, ub1 Mode);
+[[nodiscard]] sword LobFileClose(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* File);
+[[nodiscard]] sword LobFileIsOpen(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* File, bool& IsOpen);
+// The 8i group (OCI81Available).
+[[nodiscard]] sword LobCreateTemporary(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator,
+                                       ub1 CharsetForm, ub1 LobType, bool Cache,
+                                       OCIDuration Duration);
+[[nodiscard]] sword LobFreeTemporary(OCISvcCtx* Svc, OCIError* Err, OCILobLocator* Locator);
+[[nodiscard]] sword LobIsTemporary(OCIEnv* Env, OCIError* Err, OCILobLocator* Locator,
+                                   bool& IsTemporary);
+
 // ---- OCI9: date and time values -----------------------------------------------------------------
 // Statuses returned: the timestamp class tells an invalid handle from a client error itself.
 [[nodiscard]] sword DateTimeConstruct(OCIEnv* Env, OCIError* Err, OCIDateTime* Value, sb2 Year,

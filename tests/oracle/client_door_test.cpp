@@ -36,6 +36,12 @@ TEST_F(OneDoorTest, MissingEntryPointOrHandleIsAClearError) {
   EXPECT_EQ(MessageOf([&] { oci::TransCommit(svc, err, {}); }),
             "OCITransCommit is not available in the client library");
   EXPECT_EQ(MessageOf([&] { oci::Ocom(nullptr, {}); }), "ocom needs a handle");
+  auto* lob = reinterpret_cast<OCILobLocator*>(dummy);
+  EXPECT_EQ(MessageOf([&] { (void)oci::LobTrim(svc, err, lob, 0); }),
+            "OCILobTrim is not available in the client library");
+  ub4 amount = 1;
+  EXPECT_EQ(MessageOf([&] { (void)oci::LobRead(svc, err, nullptr, amount, 1, dummy, 1, 1); }),
+            "OCILobRead needs a handle");
 }
 
 TEST_F(OneDoorTest, FailedStatusIsRaisedForTheCallerAndRecorded) {
