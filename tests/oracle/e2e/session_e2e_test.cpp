@@ -236,6 +236,10 @@ namespace {
 // through OCIEnvInit.
 TEST_F(EmbeddedSessionTest, ClientWithout81GroupWorksIn80Style) {
   ResetLoader();
+  // Held open so that its counters start from 0 whatever ran before in this process.
+  void* held = dlopen(OCIEMBEDDED80_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(held, nullptr) << dlerror();
+  reinterpret_cast<void (*)()>(dlsym(held, "ociembedded_reset_call_counts"))();
   SetOCIDLL(OCIEMBEDDED80_LIBRARY);
   LoadClientLibrary();
   ASSERT_TRUE(OCI8Available());
@@ -251,6 +255,9 @@ TEST_F(EmbeddedSessionTest, ClientWithout81GroupWorksIn80Style) {
   Exec(writer, "INSERT INTO t VALUES (1)");
   writer.Commit();
   EXPECT_EQ(QueryInt(reader, "SELECT COUNT(*) FROM t"), 1);
+  writer.LogOff();
+  reader.LogOff();
+  dlclose(held);
 }
 
 }  // namespace
