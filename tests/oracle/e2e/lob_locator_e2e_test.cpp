@@ -10,17 +10,11 @@
 #include "oracle/query/type_codes.h"
 #include "oracle/query/variables.h"
 #include "tests/oracle/e2e/embedded_fixture.h"
+#include "tests/oracle/e2e/live_object_variable.h"
 
 namespace {
 
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing_support::ErrorText;
 
 class LOBLocatorTest : public EmbeddedSessionTest {
  protected:
@@ -105,13 +99,13 @@ TEST_F(LOBLocatorTest, RequirementsTypesAndForms) {
       {&session_, -otBLOB, "Type must be otCLOB, otBLOB or otBFile"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Message([&] { TLOBLocator l(c.Session, c.Type); }), c.Expected);
+    EXPECT_EQ(ErrorText([&] { TLOBLocator l(c.Session, c.Type); }), c.Expected);
     if (c.Type != otBFile) {
-      EXPECT_EQ(Message([&] { TLOBLocator::CreateTemporary(c.Session, true, c.Type); }),
+      EXPECT_EQ(ErrorText([&] { TLOBLocator::CreateTemporary(c.Session, true, c.Type); }),
                 c.Expected);
     }
   }
-  EXPECT_EQ(Message([&] { TLOBLocator::CreateTemporary(&session_, true, otBFile); }),
+  EXPECT_EQ(ErrorText([&] { TLOBLocator::CreateTemporary(&session_, true, otBFile); }),
             "Type must be otCLOB or otBLOB");
 
   TLOBLocator national(&session_, -otCLOB);
@@ -121,7 +115,7 @@ TEST_F(LOBLocatorTest, RequirementsTypesAndForms) {
   EXPECT_EQ(national.CharsetForm(), SQLCS_IMPLICIT);
   for (int type : {otBLOB, otBFile}) {
     TLOBLocator l(&session_, type);
-    EXPECT_EQ(Message([&] { l.SetNCLOB(true); }), "NCLOB property only applicable for CLOB");
+    EXPECT_EQ(ErrorText([&] { l.SetNCLOB(true); }), "NCLOB property only applicable for CLOB");
     EXPECT_EQ(l.DescriptorType(), type == otBFile ? OCI_DTYPE_FILE : OCI_DTYPE_LOB);
   }
 }
@@ -401,7 +395,7 @@ TEST_F(LOBLocatorTest, ErrorsOfTheClientAndOfHandles) {
   for (const auto& call :
        std::vector<std::function<void()>>{[&] { l.IsNull(); }, [&] { l.Size(); },
                                           [&] { l.IsTemporary(); }, [&] { l.Write("x", 1); }})
-    EXPECT_EQ(Message(call), "TLOBLocator: Invalid handle");
+    EXPECT_EQ(ErrorText(call), "TLOBLocator: Invalid handle");
   l.UseSlot(nullptr);
   EXPECT_EQ(l.AsString(), "abc");
 }
@@ -446,32 +440,20 @@ TEST_F(LOBLocatorTest, OutlivingItsSessionFailsCleanly) {
              [&] { l->Read(buffer, 1); }, [&] { l->Write("x", 1); }, [&] { l->Size(); },
              [&] { l->Seek(0, soEnd); }, [&] { l->SetSize(0); }, [&] { l->IsNull(); },
              [&] { l->Clear(); }, [&] { l->AsString(); }, [&] { l->SetAsString("x"); }})
-      EXPECT_EQ(Message(call), "TLOBLocator: Invalid handle");
+      EXPECT_EQ(ErrorText(call), "TLOBLocator: Invalid handle");
   }
   EXPECT_EQ(fetched.Position(), 2) << "the position is the stream's own";
   Connect(*session, "scott", "tiger");
-  EXPECT_EQ(Message([&] { fetched.Size(); }), "TLOBLocator: Invalid handle")
+  EXPECT_EQ(ErrorText([&] { fetched.Size(); }), "TLOBLocator: Invalid handle")
       << "a new logon does not revive the old handles";
   session.reset();
   EXPECT_EQ(fetched.Session(), nullptr);
-  EXPECT_EQ(Message([&] { fetched.IsNull(); }), "TLOBLocator: Invalid handle");
+  EXPECT_EQ(ErrorText([&] { fetched.IsNull(); }), "TLOBLocator: Invalid handle");
 }
 
 TEST_F(LOBLocatorTest, ALOBVariableTakesOnlyALiveLocator) {
-  TObject owner;
-  TVariables vars(&owner);
-  vars.DeclareVariable("c", otCLOB);
-  int64_t number = 0;
-  {
-    TLOBLocator l(&session_, otCLOB);
-    vars.SetComplexVariable("c", &l);
-    number = vars.GetVariable("c").AsInt64();
-    vars.SetVariable("c", Null());
-    vars.SetVariable("c", number);
-    EXPECT_EQ(vars.Find("c")->ComplexObject(), &l);
-  }
-  EXPECT_EQ(Message([&] { vars.SetVariable("c", number); }),
-            "Pass LongInt(Object) to complex variable :C");
+  ExpectVariableTakesOnlyALiveObject<TLOBLocator>(
+      otCLOB, [&] { return std::make_unique<TLOBLocator>(&session_, otCLOB); });
 }
 
 }  // namespace
@@ -486,7 +468,7 @@ TEST_F(EmbeddedSessionTest, LOBLocatorOnAClientWithout81Group) {
   ASSERT_FALSE(OCI81Available());
   TOracleSession session(nullptr);
   Connect(session, "scott", "tiger");
-  EXPECT_EQ(Message([&] { TLOBLocator::CreateTemporary(&session, true, otCLOB); }),
+  EXPECT_EQ(ErrorText([&] { TLOBLocator::CreateTemporary(&session, true, otCLOB); }),
             "A Temporary TLOBLocator requires Net8 8.1 or later");
   TLOBLocator l(&session, otCLOB);
   EXPECT_FALSE(l.IsTemporary());

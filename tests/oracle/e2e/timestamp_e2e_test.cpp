@@ -4,25 +4,19 @@
 #include "oracle/query/type_codes.h"
 #include "oracle/query/variables.h"
 #include "tests/oracle/e2e/embedded_fixture.h"
+#include "tests/oracle/e2e/live_object_variable.h"
 
 namespace {
 
 class TimestampTest : public EmbeddedSessionTest {};
 
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing_support::ErrorText;
 
 TEST_F(TimestampTest, NeedsAConnectedSession) {
   TOracleSession session(nullptr);
-  EXPECT_EQ(Message([&] { TOracleTimestamp t(&session, otTimestamp); }),
+  EXPECT_EQ(ErrorText([&] { TOracleTimestamp t(&session, otTimestamp); }),
             "Can only create TOracleTimestamp instance if Session is connected");
-  EXPECT_EQ(Message([&] { TOracleTimestamp t(nullptr, otTimestamp); }),
+  EXPECT_EQ(ErrorText([&] { TOracleTimestamp t(nullptr, otTimestamp); }),
             "Can only create TOracleTimestamp instance if Session is connected");
 }
 
@@ -72,30 +66,18 @@ TEST_F(TimestampTest, OutlivingItsSessionFailsCleanly) {
   TOracleTimestamp t(session.get(), otTimestamp);
   t.SetAsDateTime(EncodeDate(2021, 1, 1));
   session->LogOff();
-  EXPECT_EQ(Message([&] { t.AsDateTime(); }), "TOracleTimestamp: Invalid handle");
-  EXPECT_EQ(Message([&] { t.SetAsDateTime(1.0); }), "TOracleTimestamp: Invalid handle");
+  EXPECT_EQ(ErrorText([&] { t.AsDateTime(); }), "TOracleTimestamp: Invalid handle");
+  EXPECT_EQ(ErrorText([&] { t.SetAsDateTime(1.0); }), "TOracleTimestamp: Invalid handle");
   session.reset();
   EXPECT_EQ(t.Session(), nullptr);
-  EXPECT_EQ(Message([&] { t.AsDateTime(); }), "TOracleTimestamp: Invalid handle");
+  EXPECT_EQ(ErrorText([&] { t.AsDateTime(); }), "TOracleTimestamp: Invalid handle");
 }
 
 TEST_F(TimestampTest, ATimestampVariableTakesOnlyALiveTimestamp) {
   TOracleSession session(nullptr);
   Connect(session, "scott", "tiger");
-  TObject owner;
-  TVariables vars(&owner);
-  vars.DeclareVariable("ts", otTimestamp);
-  int64_t number = 0;
-  {
-    TOracleTimestamp t(&session, otTimestamp);
-    vars.SetComplexVariable("ts", &t);
-    number = vars.GetVariable("ts").AsInt64();
-    vars.SetVariable("ts", Null());
-    vars.SetVariable("ts", number);
-    EXPECT_EQ(vars.Find("ts")->ComplexObject(), &t);
-  }
-  EXPECT_EQ(Message([&] { vars.SetVariable("ts", number); }),
-            "Pass LongInt(Object) to complex variable :TS");
+  ExpectVariableTakesOnlyALiveObject<TOracleTimestamp>(
+      otTimestamp, [&] { return std::make_unique<TOracleTimestamp>(&session, otTimestamp); });
 }
 
 }  // namespace
