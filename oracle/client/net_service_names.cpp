@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "framework/core/process.h"
@@ -80,6 +81,9 @@ class TAliasCollector {
   void ReadFile(std::string FileName, int Nesting) {
     if (Nesting > kMaxIncludeDepth) return;
     while (StartsStr("\\\\\\", FileName)) FileName.erase(0, 1);
+    // A file read once has given all its names: reading it again (a file that includes itself, or
+    // several includes of one file) would only multiply the work, exponentially with the nesting.
+    if (!read_.insert(FileName).second) return;
     const std::optional<std::string> text = reader_(FileName);
     if (!text) return;
     int depth = 0;
@@ -122,6 +126,7 @@ class TAliasCollector {
   std::string suffix_;
   const TTextFileReader& reader_;
   std::vector<std::string>& aliases_;
+  std::set<std::string> read_;
 };
 
 std::string NamesDirectory() {

@@ -51,6 +51,23 @@ TEST(AliasList, DescriptorNamesNeverBecomeAliasesAndEntriesMaySpanLines) {
             (std::vector<std::string>{"backup", "prod", "test"}));
 }
 
+TEST(AliasList, EveryFileIsReadOnceHoweverOftenItIsIncluded) {
+  // Three includes of itself, nested up to the include limit, would be 3^16 reads.
+  const std::string self = "IFILE = tnsnames.ora\nifile = tnsnames.ora\nIFILE = t.ora\nx = ()\n";
+  int reads = 0;
+  std::vector<std::string> aliases;
+  CollectAliases(
+      "tnsnames.ora", "",
+      [&](const std::string& name) -> std::optional<std::string> {
+        ++reads;
+        if (name == "t.ora") return std::string("y = ()\nIFILE = tnsnames.ora\n");
+        return self;
+      },
+      aliases);
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(aliases, (std::vector<std::string>{"x", "y"}));
+}
+
 TEST(AliasList, IncludedFilesOnTheSameOrTheNextLine) {
   const TFiles files = {
       {"tnsnames.ora", "IFILE = /etc/a.ora\nifile =\n/etc/b.ora\nmain = (DESCRIPTION=)\n"},
