@@ -7,6 +7,10 @@
 namespace ociembedded::sql {
 namespace {
 
+// ORA-04079: a trigger header the parser cannot make sense of.
+constexpr int kInvalidTrigger = 4079;
+constexpr const char* kInvalidTriggerText = "invalid trigger definition";
+
 class TriggerParser {
  public:
   TriggerParser(std::string_view sql, int from) : sql_(sql) {
@@ -17,7 +21,7 @@ class TriggerParser {
 
   TriggerDef Run() {
     TriggerDef d;
-    Expect("TRIGGER", 4079, "invalid trigger specification");
+    Expect("TRIGGER", kInvalidTrigger, kInvalidTriggerText);
     int header = Peek().offset;
     d.name_offset = Peek().offset;
     Name(d.schema, d.name);
@@ -40,8 +44,8 @@ class TriggerParser {
     Name(d.table_schema, d.table_name);
     if (Accept("REFERENCING")) References(d);
     if (Accept("FOR")) {
-      Expect("EACH", 4079, "invalid trigger specification");
-      Expect("ROW", 4079, "invalid trigger specification");
+      Expect("EACH", kInvalidTrigger, kInvalidTriggerText);
+      Expect("ROW", kInvalidTrigger, kInvalidTriggerText);
       d.for_each_row = true;
     }
     if (d.timing == "INSTEAD OF") d.for_each_row = true;
@@ -55,7 +59,7 @@ class TriggerParser {
       d.when_text = Parenthesized();
     }
     const Token& b = Peek();
-    if (!b.Is("BEGIN") && !b.Is("DECLARE")) Fail(4079, "invalid trigger specification");
+    if (!b.Is("BEGIN") && !b.Is("DECLARE")) Fail(kInvalidTrigger, kInvalidTriggerText);
     d.description =
         Trim(sql_.substr(static_cast<size_t>(header), static_cast<size_t>(b.offset - header)));
     d.body_offset = b.offset;
@@ -120,7 +124,7 @@ class TriggerParser {
       (is_new ? d.new_name : d.old_name) = Ident();
       any = true;
     }
-    if (!any) Fail(4079, "invalid trigger specification");
+    if (!any) Fail(kInvalidTrigger, kInvalidTriggerText);
   }
   // The text between a '(' and its matching ')'.
   std::string Parenthesized() {
