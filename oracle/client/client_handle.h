@@ -47,3 +47,14 @@ class TClientHandle {
  private:
   T* handle_ = nullptr;
 };
+
+// Frees a descriptor its owner holds (a LOB locator, a timestamp), for destructors and log-off
+// paths where nothing can be reported: a descriptor the client refuses to free is lost, and one
+// whose library went away first went with it.
+inline void FreeClientDescriptor(void* Descriptor, ub4 Type) noexcept {
+  if (!Descriptor) return;
+  try {
+    (void)oci::DescriptorFree(Descriptor, Type);
+  } catch (...) {
+  }
+}

@@ -102,13 +102,7 @@ void TLOBLocator::ReleaseClientResources() noexcept {
     } catch (...) {
     }
   }
-  if (own_) {
-    try {
-      (void)oci::DescriptorFree(own_, DescriptorType());
-    } catch (...) {
-      // The client library went away first: the descriptor went with it.
-    }
-  }
+  FreeClientDescriptor(own_, DescriptorType());
   own_ = nullptr;
   slot_ = &own_;  // a slot owned elsewhere may be freed with the session
   file_opened_ = false;

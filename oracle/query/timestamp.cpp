@@ -45,13 +45,7 @@ TOracleTimestamp::~TOracleTimestamp() {
 }
 
 void TOracleTimestamp::FreeOwnedDescriptor() noexcept {
-  if (owns_descriptor_ && descriptor_) {
-    try {
-      (void)oci::DescriptorFree(descriptor_, DescriptorType(data_type_));
-    } catch (...) {
-      // The client library went away first: the descriptor went with it.
-    }
-  }
+  if (owns_descriptor_) FreeClientDescriptor(descriptor_, DescriptorType(data_type_));
   descriptor_ = nullptr;
   owns_descriptor_ = false;
 }
