@@ -1,6 +1,6 @@
 #include "oracle/query/bind_names.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "framework/core/string_utils.h"
 
@@ -14,7 +14,7 @@ class BindNameScanner {
 
   std::vector<TBindName> Run() {
     for (size_t i = 0; i < text_.size(); ++i) Step(i);
-    if (state_ == ScanState::Name) EndName();  // a name at the very end of the text
+    if (state_ == ScanState::Name) EndName(text_.size());  // a name at the very end of the text
     return std::move(result_);
   }
 
@@ -39,7 +39,7 @@ class BindNameScanner {
         }
         break;
       case ScanState::Name:
-        if (!IsBindNameChar(c)) EndName();  // the ending character is consumed unexamined
+        if (!IsBindNameChar(c)) EndName(i);  // the ending character is consumed unexamined
         break;
       case ScanState::String:
         if (c == '\'') state_ = ScanState::Normal;
@@ -56,21 +56,19 @@ class BindNameScanner {
     }
   }
 
-  void EndName() {
+  // End is the offset of the character that ended the name.
+  void EndName(size_t end) {
     state_ = ScanState::Normal;
     size_t begin = name_start_ + 1;
-    size_t end = begin;
-    while (end < text_.size() && IsBindNameChar(static_cast<unsigned char>(text_[end]))) ++end;
     if (end == begin) return;
     std::string name = AnsiUpperCase(text_.substr(begin, end - begin));
-    if (!duplicates_ && std::any_of(result_.begin(), result_.end(),
-                                    [&](const TBindName& b) { return b.Name == name; }))
-      return;
+    if (!duplicates_ && !seen_.insert(name).second) return;
     result_.push_back({std::move(name), static_cast<int>(name_start_) + 1});
   }
 
   std::string_view text_;
   bool duplicates_;
+  std::unordered_set<std::string> seen_;  // names returned, when duplicates are not wanted
   ScanState state_ = ScanState::Normal;
   size_t name_start_ = 0;
   std::vector<TBindName> result_;
