@@ -1,5 +1,6 @@
 #include "oracle/client/oci_calls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -46,7 +47,7 @@ void Check7(sword Status, Lda_Def* Lda, const TCaller& Caller) {
 // An OCI7 call on a logon data area, raised for Caller.
 #define CALL7(name, Lda) Check7(ENTRY(name)(Lda), Lda, Caller)
 
-const OraText* Text(const std::string& S) { return reinterpret_cast<const OraText*>(S.data()); }
+const OraText* AsOraText(const std::string& S) { return reinterpret_cast<const OraText*>(S.data()); }
 
 // Connect strings and credentials are short; a length beyond sb4 is a caller error.
 void CheckLength(const std::string& S, const char* What) {
@@ -126,7 +127,7 @@ void ServerAttach(OCIServer* Server, OCIError* Err, const std::string& Database,
                   const TCaller& Caller) {
   NeedHandles("OCIServerAttach", {Server, Err});
   CheckLength(Database, "The database name");
-  CALL8(OCIServerAttach, Err, Server, Err, Text(Database), static_cast<sb4>(Database.size()),
+  CALL8(OCIServerAttach, Err, Server, Err, AsOraText(Database), static_cast<sb4>(Database.size()),
         OCI_DEFAULT);
 }
 
@@ -160,8 +161,8 @@ void PasswordChange(OCISvcCtx* Svc, OCIError* Err, const std::string& User,
   CheckLength(User, "The user name");
   CheckLength(OldPassword, "The password");
   CheckLength(NewPassword, "The password");
-  CALL8(OCIPasswordChange, Err, Svc, Err, Text(User), static_cast<ub4>(User.size()),
-        Text(OldPassword), static_cast<ub4>(OldPassword.size()), Text(NewPassword),
+  CALL8(OCIPasswordChange, Err, Svc, Err, AsOraText(User), static_cast<ub4>(User.size()),
+        AsOraText(OldPassword), static_cast<ub4>(OldPassword.size()), AsOraText(NewPassword),
         static_cast<ub4>(NewPassword.size()), Mode);
 }
 
@@ -290,6 +291,161 @@ void DateTimeGetTime(OCIEnv* Env, OCIError* Err, OCIDateTime* Value, ub1& Hour, 
                      ub1& Second, ub4& Fraction, const TCaller& Caller) {
   NeedHandles("OCIDateTimeGetTime", {Env, Err, Value});
   CALL8(OCIDateTimeGetTime, Err, Env, Err, Value, &Hour, &Minute, &Second, &Fraction);
+}
+
+// ---- OCI8: statements, binds, defines, fetches ------------------------------------------------
+
+sword AttrGetStatus(const void* Handle, ub4 HandleType, void* Value, ub4* Size, ub4 Attribute,
+                    OCIError* Err) {
+  NeedHandles("OCIAttrGet", {Handle, Value});
+  return ENTRY(OCIAttrGet)(Handle, HandleType, Value, Size, Attribute, Err);
+}
+
+sword AttrSetStatus(void* Handle, ub4 HandleType, void* Value, ub4 Size, ub4 Attribute,
+                    OCIError* Err) {
+  NeedHandles("OCIAttrSet", {Handle});
+  return ENTRY(OCIAttrSet)(Handle, HandleType, Value, Size, Attribute, Err);
+}
+
+sword StmtPrepare(OCIStmt* Stmt, OCIError* Err, const std::string& Text) {
+  NeedHandles("OCIStmtPrepare", {Stmt, Err});
+  CheckLength(Text, "A statement");
+  return ENTRY(OCIStmtPrepare)(Stmt, Err, AsOraText(Text), static_cast<ub4>(Text.size()),
+                               OCI_NTV_SYNTAX, OCI_DEFAULT);
+}
+
+sword StmtPrepare2(OCISvcCtx* Svc, OCIStmt** Stmt, OCIError* Err, const std::string& Text) {
+  NeedHandles("OCIStmtPrepare2", {Svc, Stmt, Err});
+  CheckLength(Text, "A statement");
+  return ENTRY(OCIStmtPrepare2)(Svc, Stmt, Err, AsOraText(Text), static_cast<ub4>(Text.size()),
+                                nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT);
+}
+
+sword StmtRelease(OCIStmt* Stmt, OCIError* Err) {
+  NeedHandles("OCIStmtRelease", {Stmt, Err});
+  return ENTRY(OCIStmtRelease)(Stmt, Err, nullptr, 0, OCI_DEFAULT);
+}
+
+sword StmtExecute(OCISvcCtx* Svc, OCIStmt* Stmt, OCIError* Err, ub4 Iterations, ub4 RowOffset,
+                  ub4 Mode) {
+  NeedHandles("OCIStmtExecute", {Svc, Stmt, Err});
+  return ENTRY(OCIStmtExecute)(Svc, Stmt, Err, Iterations, RowOffset, nullptr, nullptr, Mode);
+}
+
+sword StmtFetch(OCIStmt* Stmt, OCIError* Err, ub4 Rows) {
+  NeedHandles("OCIStmtFetch", {Stmt, Err});
+  return ENTRY(OCIStmtFetch)(Stmt, Err, Rows, OCI_FETCH_NEXT, OCI_DEFAULT);
+}
+
+sword StmtFetch2(OCIStmt* Stmt, OCIError* Err, ub4 Rows, ub2 Orientation, sb4 Offset) {
+  NeedHandles("OCIStmtFetch2", {Stmt, Err});
+  return ENTRY(OCIStmtFetch2)(Stmt, Err, Rows, Orientation, Offset, OCI_DEFAULT);
+}
+
+sword BindByName(OCIStmt* Stmt, OCIBind** Bind, OCIError* Err, const std::string& Name,
+                 void* Value, sb4 Size, ub2 Type, void* Indicators, ub2* Lengths, ub4 MaxElements,
+                 ub4* CurrentElements) {
+  NeedHandles("OCIBindByName", {Stmt, Bind, Err});
+  CheckLength(Name, "A variable name");
+  return ENTRY(OCIBindByName)(Stmt, Bind, Err, AsOraText(Name), static_cast<sb4>(Name.size()), Value,
+                              Size, Type, Indicators, Lengths, nullptr, MaxElements,
+                              CurrentElements, OCI_DEFAULT);
+}
+
+sword DefineByPos(OCIStmt* Stmt, OCIDefine** Define, OCIError* Err, ub4 Position, void* Value,
+                  sb4 Size, ub2 Type, void* Indicators, ub2* Lengths, ub4 Mode) {
+  NeedHandles("OCIDefineByPos", {Stmt, Define, Err});
+  return ENTRY(OCIDefineByPos)(Stmt, Define, Err, Position, Value, Size, Type, Indicators,
+                               Lengths, nullptr, Mode);
+}
+
+sword DefineDynamic(OCIDefine* Define, OCIError* Err, void* Context,
+                    OCICallbackDefine Callback) {
+  NeedHandles("OCIDefineDynamic", {Define, Err});
+  return ENTRY(OCIDefineDynamic)(Define, Err, Context, Callback);
+}
+
+sword ParamGet(const void* Handle, ub4 HandleType, OCIError* Err, void** Param, ub4 Position) {
+  NeedHandles("OCIParamGet", {Handle, Err, Param});
+  return ENTRY(OCIParamGet)(Handle, HandleType, Err, Param, Position);
+}
+
+// ---- OCI7: cursor data areas --------------------------------------------------------------------
+
+sword Oopen(Cda_Def* Cursor, Lda_Def* Lda) {
+  NeedHandles("oopen", {Cursor, Lda});
+  return ENTRY(oopen)(Cursor, Lda, nullptr, -1, -1, nullptr, -1);
+}
+
+sword Oclose(Cda_Def* Cursor) {
+  NeedHandles("oclose", {Cursor});
+  return ENTRY(oclose)(Cursor);
+}
+
+sword Oparse(Cda_Def* Cursor, const std::string& Text) {
+  NeedHandles("oparse", {Cursor});
+  CheckLength(Text, "A statement");
+  std::vector<OraText> text = MutableText(Text);
+  // Deferred parse, native language behaviour (2).
+  return ENTRY(oparse)(Cursor, text.data(), -1, 1, 2);
+}
+
+sword Obndra(Cda_Def* Cursor, const std::string& Name, void* Value, sword Size, sword Type,
+             sb2* Indicators, ub2* Lengths, ub4 MaxElements, ub4* CurrentElements) {
+  NeedHandles("obndra", {Cursor});
+  std::vector<OraText> name = MutableText(Name);
+  return ENTRY(obndra)(Cursor, name.data(), -1, static_cast<ub1*>(Value), Size, Type, -1,
+                       Indicators, Lengths, nullptr, MaxElements, CurrentElements, nullptr, -1,
+                       -1);
+}
+
+sword Odefin(Cda_Def* Cursor, sword Position, void* Buffer, sword Size, sword Type,
+             sb2* Indicators, ub2* Lengths) {
+  NeedHandles("odefin", {Cursor});
+  return ENTRY(odefin)(Cursor, Position, static_cast<ub1*>(Buffer), Size, Type, -1, Indicators,
+                       nullptr, -1, -1, Lengths, nullptr);
+}
+
+sword Odescr(Cda_Def* Cursor, sword Position, sb4& DataSize, sb2& Type, std::string& Name,
+             sb2& Precision, sb2& Scale, sb2& Nullable) {
+  NeedHandles("odescr", {Cursor});
+  sb1 name[31] = {};
+  sb4 name_length = 30;
+  sb4 display_size = 0;
+  const sword status = ENTRY(odescr)(Cursor, Position, &DataSize, &Type, name, &name_length,
+                                     &display_size, &Precision, &Scale, &Nullable);
+  if (name_length < 0) name_length = 0;
+  Name.assign(reinterpret_cast<const char*>(name), std::min<size_t>(size_t(name_length), 30));
+  return status;
+}
+
+sword Oexn(Cda_Def* Cursor, sword Iterations, sword RowOffset) {
+  NeedHandles("oexn", {Cursor});
+  return ENTRY(oexn)(Cursor, Iterations, RowOffset);
+}
+
+sword Oexfet(Cda_Def* Cursor, ub4 Rows) {
+  NeedHandles("oexfet", {Cursor});
+  return ENTRY(oexfet)(Cursor, Rows, 0, 0);
+}
+
+sword Ofen(Cda_Def* Cursor, sword Rows) {
+  NeedHandles("ofen", {Cursor});
+  return ENTRY(ofen)(Cursor, Rows);
+}
+
+sword Oflng(Cda_Def* Cursor, sword Position, void* Buffer, sb4 Size, sword Type, ub4& Returned,
+            sb4 Offset) {
+  NeedHandles("oflng", {Cursor, Buffer});
+  return ENTRY(oflng)(Cursor, Position, static_cast<ub1*>(Buffer), Size, Type, &Returned, Offset);
+}
+
+void SetAutoCommit7(Lda_Def* Lda, bool On, const TCaller& Caller) {
+  NeedHandles(On ? "ocon" : "ocof", {Lda});
+  if (On)
+    CALL7(ocon, Lda);
+  else
+    CALL7(ocof, Lda);
 }
 
 // ---- OCI7 -------------------------------------------------------------------------------------

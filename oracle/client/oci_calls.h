@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ociapi/oci7_data_areas.h"
+#include "ociapi/oci_functions.h"
 #include "ociapi/oci_types.h"
 #include "oracle/client/oracle_error.h"
 
@@ -107,6 +108,54 @@ void DateTimeGetDate(OCIEnv* Env, OCIError* Err, const OCIDateTime* Value, sb2& 
                      ub1& Day, const TCaller& Caller);
 void DateTimeGetTime(OCIEnv* Env, OCIError* Err, OCIDateTime* Value, ub1& Hour, ub1& Minute,
                      ub1& Second, ub4& Fraction, const TCaller& Caller);
+
+// ---- OCI8: statements, binds, defines, fetches ------------------------------------------------
+// Statuses returned: the query decides which statuses are errors (no data, truncation), computes
+// the error position and forgets its parsed text before it raises.
+[[nodiscard]] sword AttrGetStatus(const void* Handle, ub4 HandleType, void* Value, ub4* Size,
+                                  ub4 Attribute, OCIError* Err);
+[[nodiscard]] sword AttrSetStatus(void* Handle, ub4 HandleType, void* Value, ub4 Size,
+                                  ub4 Attribute, OCIError* Err);
+[[nodiscard]] sword StmtPrepare(OCIStmt* Stmt, OCIError* Err, const std::string& Text);
+// The 9.2 group (OCI92Available): a statement from the session's statement cache.
+[[nodiscard]] sword StmtPrepare2(OCISvcCtx* Svc, OCIStmt** Stmt, OCIError* Err,
+                                 const std::string& Text);
+[[nodiscard]] sword StmtRelease(OCIStmt* Stmt, OCIError* Err);
+[[nodiscard]] sword StmtExecute(OCISvcCtx* Svc, OCIStmt* Stmt, OCIError* Err, ub4 Iterations,
+                                ub4 RowOffset, ub4 Mode);
+[[nodiscard]] sword StmtFetch(OCIStmt* Stmt, OCIError* Err, ub4 Rows);
+// The 9.0 group (OCI9Available).
+[[nodiscard]] sword StmtFetch2(OCIStmt* Stmt, OCIError* Err, ub4 Rows, ub2 Orientation, sb4 Offset);
+[[nodiscard]] sword BindByName(OCIStmt* Stmt, OCIBind** Bind, OCIError* Err,
+                               const std::string& Name, void* Value, sb4 Size, ub2 Type,
+                               void* Indicators, ub2* Lengths, ub4 MaxElements,
+                               ub4* CurrentElements);
+[[nodiscard]] sword DefineByPos(OCIStmt* Stmt, OCIDefine** Define, OCIError* Err, ub4 Position,
+                                void* Value, sb4 Size, ub2 Type, void* Indicators, ub2* Lengths,
+                                ub4 Mode);
+[[nodiscard]] sword DefineDynamic(OCIDefine* Define, OCIError* Err, void* Context,
+                                  OCICallbackDefine Callback);
+[[nodiscard]] sword ParamGet(const void* Handle, ub4 HandleType, OCIError* Err, void** Param,
+                             ub4 Position);
+
+// ---- OCI7: cursor data areas (statuses returned; the number waits in the cursor's rc) ---------
+[[nodiscard]] sword Oopen(Cda_Def* Cursor, Lda_Def* Lda);
+[[nodiscard]] sword Oclose(Cda_Def* Cursor);
+[[nodiscard]] sword Oparse(Cda_Def* Cursor, const std::string& Text);
+[[nodiscard]] sword Obndra(Cda_Def* Cursor, const std::string& Name, void* Value, sword Size,
+                           sword Type, sb2* Indicators, ub2* Lengths, ub4 MaxElements,
+                           ub4* CurrentElements);
+[[nodiscard]] sword Odefin(Cda_Def* Cursor, sword Position, void* Buffer, sword Size, sword Type,
+                           sb2* Indicators, ub2* Lengths);
+[[nodiscard]] sword Odescr(Cda_Def* Cursor, sword Position, sb4& DataSize, sb2& Type,
+                           std::string& Name, sb2& Precision, sb2& Scale, sb2& Nullable);
+[[nodiscard]] sword Oexn(Cda_Def* Cursor, sword Iterations, sword RowOffset);
+[[nodiscard]] sword Oexfet(Cda_Def* Cursor, ub4 Rows);
+[[nodiscard]] sword Ofen(Cda_Def* Cursor, sword Rows);
+[[nodiscard]] sword Oflng(Cda_Def* Cursor, sword Position, void* Buffer, sb4 Size, sword Type,
+                          ub4& Returned, sb4 Offset);
+// Auto-commit on (ocon) or off (ocof).
+void SetAutoCommit7(Lda_Def* Lda, bool On, const TCaller& Caller);
 
 // ---- OCI7 (errors are read through the logon data area) ---------------------------------------
 // A logon's status tells the password warnings apart.

@@ -30,6 +30,8 @@ class TOracleTimestamp : public TObject, private TOracleSessionDependent {
 
   bool IsNull() const { return null_; }
   void SetNull();
+  // The server filled the descriptor (an output bind).
+  void MarkNotNull() { SetNullFlag(false); }
   // An external indicator that mirrors the null state (-1 null, 0 not null), or nullptr.
   void SetIndicator(int16_t* Indicator);
 

@@ -5,6 +5,7 @@
 
 #include "framework/core/date_format.h"
 #include "framework/core/utf8.h"
+#include "oracle/query/buffer_values.h"
 #include "oracle/query/complex_objects.h"
 #include "oracle/query/line_breaks.h"
 #include "oracle/query/oracle_date.h"
@@ -25,10 +26,6 @@ Variant PointerVariant(const TObject* Object) {
 std::string ServerText(const Variant& Value, const TVariableSettings& Settings) {
   std::string text = Value.AsString();
   return Settings.LineBreakRules() ? TextToServer(text) : text;
-}
-
-std::string ClientText(std::string_view Text, const TVariableSettings& Settings) {
-  return Settings.LineBreakRules() ? TextFromServer(Text) : std::string(Text);
 }
 
 }  // namespace
@@ -243,25 +240,6 @@ void TVariableData::SetValue(const Variant& Value, const TVariableSettings& Sett
 Variant TVariableData::ElementValue(int Index, const TVariableSettings& Settings) const {
   const uint8_t* element = Element(Index);
   switch (data_type_) {
-    case otSubstitution:
-    case otString:
-    case otPLSQLString:
-    case otChar: {
-      size_t length = strnlen(reinterpret_cast<const char*>(element), size_t(element_size_));
-      return Variant(ClientText({reinterpret_cast<const char*>(element), length}, Settings));
-    }
-    case otInteger: {
-      int32_t v;
-      std::memcpy(&v, element, sizeof v);
-      return Variant(v);
-    }
-    case otFloat: {
-      double v;
-      std::memcpy(&v, element, sizeof v);
-      return Variant(v);
-    }
-    case otDate:
-      return VarFromDateTime(DecodeOracleDate(element));
     case otLong: {
       size_t length = std::min(size_t(std::max(value_length_, 0)), buffer_.size());
       return Variant(std::string_view(reinterpret_cast<const char*>(element), length));
@@ -270,6 +248,14 @@ Variant TVariableData::ElementValue(int Index, const TVariableSettings& Settings
       size_t length = std::min(size_t(std::max(value_length_, 0)), buffer_.size());
       return VarFromBytes(std::span<const uint8_t>(element, length));
     }
+    case otSubstitution:
+    case otString:
+    case otPLSQLString:
+    case otChar:
+    case otInteger:
+    case otFloat:
+    case otDate:
+      return ScalarElementValue(data_type_, element, size_t(element_size_), Settings);
     default:
       return PointerVariant(object_);
   }

@@ -31,9 +31,12 @@ class TVariableData : public TCollectionItem {
   bool IsPLSQLTable() const { return plsql_table_; }
   int32_t TableCount() const { return table_count_; }
   void SetTableCount(int32_t Value) { table_count_ = Value; }
+  // Where the client reads and writes the current element count of a PL/SQL table.
+  int32_t* TableCountPointer() { return &table_count_; }
   // Byte length of an otLong/otLongRaw value (and of data read from a stored form).
   int32_t ValueLength() const { return value_length_; }
   int32_t* ValueLengthPointer() { return &value_length_; }
+  void SetValueLength(int32_t Value) { value_length_ = Value; }
 
   uint8_t* Buffer() { return buffer_.data(); }
   const uint8_t* Element(int Index) const { return buffer_.data() + size_t(Index) * element_size_; }
@@ -48,6 +51,11 @@ class TVariableData : public TCollectionItem {
   TObject* ComplexObject() const { return object_; }
   void SetComplexObject(TObject* Value);
   double DateTimeValue() const { return date_time_; }
+  // What the server returned into a timestamp variable without an object of its own.
+  void SetDateTimeFromServer(double Value, bool IsNull) {
+    date_time_ = IsNull ? 0 : Value;
+    indicators_[0] = IsNull ? -1 : 0;
+  }
 
   // Client binding state, kept so that an unchanged buffer is not bound again.
   void* BindHandle() const { return bind_handle_; }

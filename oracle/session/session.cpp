@@ -443,6 +443,8 @@ void TOracleSession::LogOff() {
     if (rollback_on_disconnect_ && !shared_) IgnoringErrors([this] { RawRollback(); });
     DisconnectDependents();
     connected_ = false;
+    bytes_per_character_cache_ = 0;
+    date_format_length_cache_ = -1;
     {
       TSessionCursor cursor(cursor_);
       TReentrantLockGuard client_lock(&ClientLibraryLock(), thread_safe_);

@@ -22,6 +22,7 @@
 #include "oracle/client/oci_calls.h"
 #include "oracle/client/oracle_error.h"
 #include "oracle/client/reentrant_lock.h"
+#include "oracle/session/numeric_mapping.h"
 #include "oracle/session/session_dependent.h"
 #include "oracle/session/session_preferences.h"
 
@@ -72,7 +73,10 @@ class TOracleSession : public TComponent {
   TIsolationLevelOption IsolationLevel() const { return isolation_level_; }
   void SetIsolationLevel(TIsolationLevelOption Value);
   TBytesPerCharacterOption BytesPerCharacter() const { return bytes_per_character_; }
-  void SetBytesPerCharacter(TBytesPerCharacterOption Value) { bytes_per_character_ = Value; }
+  void SetBytesPerCharacter(TBytesPerCharacterOption Value) {
+    bytes_per_character_ = Value;
+    bytes_per_character_cache_ = 0;
+  }
   TSessionPreferences* Preferences() { return &preferences_; }
   const TSessionPreferences* Preferences() const { return &preferences_; }
   void SetPreferences(const TSessionPreferences* Value) { preferences_.Assign(Value); }
@@ -142,6 +146,23 @@ class TOracleSession : public TComponent {
   // Whether client calls hold the session lock: thread-safe sessions in OCI7 mode (in OCI8 mode
   // the threaded environment serialises them).
   bool CallsNeedSessionLock() const { return thread_safe_ && !oci8_mode_; }
+
+  // ---- Services for queries and record sets ----------------------------------------------------
+  // Bytes per character of the connection: the BytesPerCharacter option, or under bcAutoDetect
+  // the probe's answer (run once per connection; any failure answers 1).
+  int BytesPerCharacterInUse();
+  // The longest string a bind or define may hold: 4000 (OCI8) or 2000 (OCI7) bytes, in characters.
+  int MaxStringSize();
+  // The greatest length of a date in the session's default format (probed once per connection;
+  // 40 when the probe fails or the session is not connected).
+  int DateFormatLength();
+  // How a NUMBER column of Precision and Scale is fetched under the session's preferences.
+  TNumericMapping NumericColumnMapping(int Precision, int Scale, bool ForceString) const;
+  // OCI8 mode with a 9.2 client, and the session's StatementCache (false for a shared session).
+  bool StatementCacheInUse() const;
+  // Statements commit on success (OCI8) or the connection auto-commits (OCI7).
+  bool AutoCommit() const { return auto_commit_; }
+  void SetAutoCommit(bool Value);
 
   void RegisterDependent(TSessionDependentKind Kind, TOracleSessionDependent* Dependent);
   void UnregisterDependent(TOracleSessionDependent* Dependent);
@@ -216,6 +237,9 @@ class TOracleSession : public TComponent {
   bool odbc_ = false;
   bool odbc_adapter_ = false;
   bool mts_controlled_ = false;
+  bool auto_commit_ = false;
+  int bytes_per_character_cache_ = 0;
+  int date_format_length_cache_ = -1;
   bool destroying_ = false;
   bool in_loaded_ = false;
 

@@ -1,4 +1,4 @@
-#include "oracle/query/numeric_mapping.h"
+#include "oracle/session/numeric_mapping.h"
 
 #include <gtest/gtest.h>
 
