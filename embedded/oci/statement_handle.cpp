@@ -342,7 +342,9 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
     return iters > 0 ? Fetch(iters, OCI_FETCH_NEXT, errors) : OCI_SUCCESS;
   }
   if (mode & OCI_DESCRIBE_ONLY) return OCI_SUCCESS;
-  if (iters == 0) throw OraError(24333, "zero iteration count");
+  // As published (and as oexn does): elements rowoff .. iters-1 run, iters - rowoff times.
+  if (iters <= rowoff) throw OraError(24333, "zero iteration count");
+  iters -= rowoff;
   auto binds = ResolveBinds();
   if (NeedsPieces(binds, iters, rowoff)) return OCI_NEED_DATA;
   if (IsBlock()) return ExecuteBlock(binds, iters, rowoff, mode, ctx);

@@ -181,6 +181,9 @@ int TOracleQuery::ExecuteArray(int Index, int Count) {
   if (BeforeQuery) BeforeQuery(this);
   in_query_ = true;
   const bool whole = Index == -1 && Count == -1;
+  if (!whole && (Index < 0 || Count < 0))
+    throw Exception("ExecuteArray: Index " + std::to_string(Index) + " and Count " +
+                    std::to_string(Count) + " do not name array elements");
   int first = whole ? 0 : Index;
   int end = whole ? 0 : Index + Count;
   int result = 0;
@@ -262,6 +265,11 @@ void TOracleQuery::ExecuteCore(bool DescribeOnly, int First, int End) {
   } catch (...) {
     busy_.reset();
     ReleaseInternalTimestamps();
+    // An array execution goes on after the rows that were done.
+    try {
+      SaveRowsProcessed();
+    } catch (...) {
+    }
     throw;
   }
   SaveRowsProcessed();

@@ -222,7 +222,7 @@ TEST_F(PlsqlBinds, AnArrayExecutionRunsTheBlockPerElement) {
                       nullptr, 0, nullptr, OCI_DEFAULT);
   Oci().OCIBindByName(stmt, &by, s->err, T(":y"), -1, y, sizeof y[0], SQLT_INT, yind, nullptr,
                       nullptr, 0, nullptr, OCI_DEFAULT);
-  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, stmt, s->err, 2, 1, nullptr, nullptr, OCI_DEFAULT),
+  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, stmt, s->err, 3, 1, nullptr, nullptr, OCI_DEFAULT),
             OCI_SUCCESS)
       << s->ErrorText();
   EXPECT_EQ(y[0], 0);

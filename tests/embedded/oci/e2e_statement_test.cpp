@@ -37,7 +37,7 @@ TEST_F(Statements, ArrayInsertAndArrayFetchInBatches) {
   ASSERT_EQ(Oci().OCIStmtExecute(s->svc, ins, s->err, 200, 0, nullptr, nullptr, OCI_DEFAULT),
             OCI_SUCCESS)
       << s->ErrorText();
-  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, ins, s->err, 50, 200, nullptr, nullptr, OCI_DEFAULT),
+  ASSERT_EQ(Oci().OCIStmtExecute(s->svc, ins, s->err, 250, 200, nullptr, nullptr, OCI_DEFAULT),
             OCI_SUCCESS)
       << s->ErrorText();
   ub4 count = 0;
