@@ -112,8 +112,8 @@ OCIAPI_EXPORT sword oexn(Cda_Def* cda, sword iters, sword rowoff) {
   return WithOci7Cursor(cda, kOexn, [&](Oci7Cursor& c) {
     if (iters <= 0 || rowoff < 0 || rowoff >= iters)
       return Oci7Outcome::Error(1009, "missing mandatory parameter");
-    // The published call runs elements rowoff .. iters-1.
-    return c.Execute(static_cast<ub4>(iters - rowoff), static_cast<ub4>(rowoff));
+    // The published call runs elements rowoff .. iters-1, as OCIStmtExecute does.
+    return c.Execute(static_cast<ub4>(iters), static_cast<ub4>(rowoff));
   });
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "embedded/oci/datetime_descriptor.h"
 #include "embedded/oci/external_value.h"
 #include "embedded/oci/lob_binding.h"
 #include "embedded/oci/statement_handle.h"
@@ -31,7 +32,9 @@ int LineOf(const std::string& text, int offset) {
 void CheckFits(const BindHandle& b, ub4 element, const Value& v, const ConversionContext& ctx,
                int line) {
   bool rowid_descriptor = b.dty == SQLT_RDD && b.value_size == static_cast<sb4>(sizeof(void*));
-  if (v.IsNull() || rowid_descriptor || b.ValueAt(element) == nullptr) return;
+  // Descriptors (date-time values, LOB locators) take any value of their type.
+  bool descriptor = rowid_descriptor || IsDateTimeDescriptorBuffer(b.dty) || IsLobLocatorType(b.dty);
+  if (v.IsNull() || descriptor || b.ValueAt(element) == nullptr) return;
   uint32_t capacity = static_cast<uint32_t>(std::max<sb4>(b.value_size, 0));
   // Kept between calls (tables check every element); a rare huge LONG buffer is not kept.
   thread_local std::vector<char> scratch;

@@ -475,9 +475,9 @@ void TOracleQuery::SaveRowsProcessed() {
     if (stmt_ && oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT,
                                     err2_.Get()) == OCI_SUCCESS)
       rows_processed_ = int(count);
-    OCIRowid* rowid = rowid_;
+    // The value is the descriptor itself, which the client fills.
     if (stmt_ && rowid_ &&
-        oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, &rowid, nullptr, OCI_ATTR_ROWID, err2_.Get()) ==
+        oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, rowid_, nullptr, OCI_ATTR_ROWID, err2_.Get()) ==
             OCI_SUCCESS) {
       // The descriptor's layout is known only for the embedded client.
       const auto* layout = reinterpret_cast<const OCIRowidLayout*>(rowid_);

@@ -160,6 +160,7 @@ void TOracleQuery::RefreshComplexOutputs() {
     } else if (IsTimestampType(type)) {
       auto own = internal_timestamps_.find(&variable);
       if (own != internal_timestamps_.end()) {
+        if (!null) own->second->MarkNotNull();
         variable.SetDateTimeFromServer(null ? 0.0 : own->second->AsDateTime(), null);
         continue;
       }

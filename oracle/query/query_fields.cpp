@@ -74,14 +74,21 @@ Variant TOracleQuery::Field(int Index) const {
     case otCLOB:
     case otBLOB:
     case otBFile: {
+      // Reading the value leaves the stream where it was.
       TLOBLocator* locator = field.Locator();
       if (locator->Size() == 0) return settings.NullValue();
-      if (field.BufferType == otCLOB) return Variant(locator->AsString());
-      std::string bytes(size_t(locator->Size()), '\0');
-      locator->Seek(0, soBeginning);
-      bytes.resize(size_t(locator->Read(bytes.data(), std::int64_t(bytes.size()))));
-      locator->Seek(0, soBeginning);
-      return VarFromBytes(std::string_view(bytes));
+      const std::int64_t position = locator->Position();
+      Variant value;
+      if (field.BufferType == otCLOB) {
+        value = Variant(locator->AsString());
+      } else {
+        std::string bytes(size_t(locator->Size()), '\0');
+        locator->Seek(0, soBeginning);
+        bytes.resize(size_t(locator->Read(bytes.data(), std::int64_t(bytes.size()))));
+        value = VarFromBytes(std::string_view(bytes));
+      }
+      locator->Seek(position, soBeginning);
+      return value;
     }
     case otTimestamp:
     case otTimestampTZ:
