@@ -169,6 +169,19 @@ DefineHandle* StmtHandle::DefineAt(DefineHandle* reuse, ub4 position) {
   return reuse;
 }
 
+uint16_t StmtHandle::FunctionCode() const {
+  if (engine_) return engine_->FunctionCode();
+  switch (statement_type_) {
+    case OCI_STMT_SELECT: return 4;
+    case OCI_STMT_INSERT: return 3;
+    case OCI_STMT_UPDATE: return 5;
+    case OCI_STMT_DELETE: return 9;
+    case OCI_STMT_BEGIN:
+    case OCI_STMT_DECLARE: return 34;
+    default: return 0;
+  }
+}
+
 bool StmtHandle::IsQuery() const {
   return statement_type_ == OCI_STMT_SELECT || (engine_ && !engine_->Columns().empty());
 }

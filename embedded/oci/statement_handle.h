@@ -47,7 +47,8 @@ class StmtHandle : public Handle, public ConnectionUser {
   std::shared_ptr<Connection> CurrentConnection() const { return connection_; }
   const std::string& Sql() const { return sql_; }
   uint16_t StatementType() const { return statement_type_; }
-  uint16_t FunctionCode() const { return engine_ ? engine_->FunctionCode() : 0; }
+  // Before the first execution (a deferred OCI7 parse) the code follows from the statement's kind.
+  uint16_t FunctionCode() const;
 
   // Throw ORA-01036 for a name or position not in the statement. `reuse` is the client's previous
   // bind handle of this statement, or nullptr.

@@ -72,7 +72,7 @@ TEST_F(QueryTest, TextKeepsItsLineBreaksAndWholeCharacters) {
   insert->DeclareVariable("v", otString);
   insert->SetVariable("v", "a\r\nżółw");
   insert->Execute();
-  EXPECT_EQ(QueryInt(session_, "select count(*) from s where v = 'a' || chr(10) || 'żółw'"), 1);
+  EXPECT_EQ(Int("select count(*) from s where v = 'a' || chr(10) || 'żółw'"), 1);
   auto q = NewQuery("select v from s");
   q->Execute();
   EXPECT_EQ(q->FieldAsString(0), "a\r\nżółw");
@@ -92,7 +92,7 @@ TEST_F(QueryTest, LongValuesArriveInGrowingPieces) {
   insert->SetVariable("id", 2);
   insert->SetVariable("v", mega);
   insert->Execute();
-  EXPECT_EQ(QueryInt(session_, "select count(*) from l where length(v) = 100000"), 1);
+  EXPECT_EQ(Int("select count(*) from l where length(v) = 100000"), 1);
 
   auto q = NewQuery("select v, id from l order by id");
   q->SetReadBuffer(10);

@@ -62,7 +62,7 @@ TEST_F(QueryTest, AnOptimizedInsertIsPreparedOnceForAHundredExecutions) {
   EXPECT_EQ(Calls("OCIBindByName"), 2u);
   EXPECT_EQ(Calls("OCIStmtExecute"), 100u);
   EXPECT_EQ(q->FunctionCode(), fcInsert);
-  EXPECT_EQ(QueryInt(session_, "select count(*) from t where name = 'n' || id"), 100);
+  EXPECT_EQ(Int("select count(*) from t where name = 'n' || id"), 100);
 }
 
 TEST_F(QueryTest, WithoutOptimizeEveryExecutionPreparesAndFreesItsStatement) {
@@ -76,7 +76,7 @@ TEST_F(QueryTest, WithoutOptimizeEveryExecutionPreparesAndFreesItsStatement) {
     q->Execute();
   }
   EXPECT_EQ(Calls("OCIStmtPrepare"), 3u);
-  EXPECT_EQ(QueryInt(session_, "select count(*) from t"), 3);
+  EXPECT_EQ(Int("select count(*) from t"), 3);
 }
 
 TEST_F(QueryTest, AReExecutedSelectGetsItsFirstBatchFromTheExecuteCall) {
@@ -140,7 +140,7 @@ TEST_F(QueryTest, AnArrayInsertWithAFailingThirdRow) {
     };
     EXPECT_EQ(q->ExecuteArray(-1, -1), 9);
     EXPECT_EQ(failing, std::vector<int>{2});
-    EXPECT_EQ(QueryInt(session_, "select count(*) from t"), 10);
+    EXPECT_EQ(Int("select count(*) from t"), 10);
   }
   Run("delete from t where id <> 3");
   for (bool whole : {true, false}) {
@@ -169,12 +169,12 @@ TEST_F(QueryTest, ArrayRangesAreCheckedAndScalarsRunOnce) {
   EXPECT_FALSE(before);
   q->SetVariable("id", 1);
   EXPECT_EQ(q->ExecuteArray(0, 10), 1);  // a scalar statement runs once
-  EXPECT_EQ(QueryInt(session_, "select count(*) from t"), 1);
+  EXPECT_EQ(Int("select count(*) from t"), 1);
   q->SetVariable("id", VarArrayOf({10, 11, 12}));
   EXPECT_THROW(q->ExecuteArray(2, 5), Exception);
   EXPECT_THROW(q->ExecuteArray(-3, 1), Exception);
   EXPECT_EQ(q->ExecuteArray(1, 2), 2);
-  EXPECT_EQ(QueryInt(session_, "select sum(id) from t"), 1 + 11 + 12);
+  EXPECT_EQ(Int("select sum(id) from t"), 1 + 11 + 12);
   q->DeclareVariable("name", otString);
   try {
     q->SQL()->SetText("insert into t (id, name) values (:id, :name)");

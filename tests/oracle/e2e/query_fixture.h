@@ -28,6 +28,12 @@ class QueryTest : public EmbeddedSessionTest {
   }
 
   void Run(const std::string& Sql) { NewQuery(Sql)->Execute(); }
+  // The first column of the first row as an integer.
+  int Int(const std::string& Sql) {
+    auto query = NewQuery(Sql);
+    query->Execute();
+    return query->FieldAsInteger(0);
+  }
 
   // A table t (id number(9) primary key, name varchar2(30), amount number(10,2), born date) with
   // Rows rows numbered from 1.
