@@ -119,7 +119,8 @@ void TOracleQuery::DescribeColumn8(TFieldData& Field, ub4 Position) {
 }
 
 void TOracleQuery::DecideBuffer(TFieldData& Field) {
-  const int bytes_per_character = session_->BytesPerCharacterInUse();
+  // Asked only where it matters: the probe itself is a query of numbers.
+  auto bytes_per_character = [this] { return session_->BytesPerCharacterInUse(); };
   switch (Field.ServerType) {
     case 2:
     case 100:
@@ -173,7 +174,7 @@ void TOracleQuery::DecideBuffer(TFieldData& Field) {
     case 232:
       if (session_->Preferences()->TimestampAsString()) {
         Field.BufferType = otString;
-        Field.ElementSize = bytes_per_character * 50;
+        Field.ElementSize = bytes_per_character() * 50;
       } else {
         CheckOracleRequirement(session_, "A query with timestamps", rqOCI8);
         Field.BufferType = Field.ServerType;
@@ -183,7 +184,7 @@ void TOracleQuery::DecideBuffer(TFieldData& Field) {
     case 189:
     case 190:
       Field.BufferType = otString;
-      Field.ElementSize = bytes_per_character * 20;
+      Field.ElementSize = bytes_per_character() * 20;
       break;
     default:
       Field.BufferType = otString;
