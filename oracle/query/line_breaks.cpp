@@ -10,6 +10,8 @@ std::string TextToServer(std::string_view Text) {
 }
 
 std::string TextFromServer(std::string_view Text) {
+  if (std::none_of(Text.begin(), Text.end(), [](char c) { return c == '\r' || c == '\n'; }))
+    return std::string(Text);
   std::string out;
   out.reserve(Text.size() + Text.size() / 16);
   for (size_t i = 0; i < Text.size(); ++i) {

@@ -68,6 +68,7 @@ TOracleQuery::TSessionCallGuard::~TSessionCallGuard() {
 }
 
 TOracleQuery::TOracleQuery(TComponent* AOwner) : TComponent(AOwner) {
+  sql_.OnChange = [this](TObject*) { text_changed_ = true; };
   variables_.SettingsSource = [this] { return VariableSettings(); };
   variables_.OnDeclarationsChanged = [this] { ForgetParsedText(); };
   RegisterComplexObject(this, ckCursor);
@@ -77,7 +78,7 @@ TOracleQuery::~TOracleQuery() {
   UnregisterComplexObject(this);
   thread_.reset();  // ends the background cycle and waits for it
   SetSession(nullptr);
-  fields_.Clear();
+  ClearColumns();
   busy_.reset();
 }
 
@@ -87,6 +88,7 @@ void TOracleQuery::SetSQL(const TStrings* Value) {
   sql_.BeginUpdate();
   sql_.Assign(Value);
   sql_.EndUpdate();
+  text_changed_ = true;
 }
 
 void TOracleQuery::SetSession(TOracleSession* Value) {
@@ -110,14 +112,19 @@ void TOracleQuery::SetStringFieldsOnly(bool Value) {
 
 bool TOracleQuery::ThreadIsRunning() const { return thread_ && thread_->Running(); }
 
-TVariableSettings TOracleQuery::VariableSettings() const {
+TVariableSettings TOracleQuery::ColumnSettings() const {
   TVariableSettings settings;
   if (!session_) return settings;
   settings.HasSession = true;
   settings.ConvertCRLF = session_->Preferences()->ConvertCRLF();
   settings.ZeroDateIsNull = session_->Preferences()->ZeroDateIsNull();
   settings.NullAsNull = session_->NullValue() == nvNull;
-  if (session_->Connected()) settings.MaxBoundStringLength = session_->MaxStringSize();
+  return settings;
+}
+
+TVariableSettings TOracleQuery::VariableSettings() const {
+  TVariableSettings settings = ColumnSettings();
+  if (session_ && session_->Connected()) settings.MaxBoundStringLength = session_->MaxStringSize();
   return settings;
 }
 
@@ -146,11 +153,11 @@ void TOracleQuery::SetComplexVariable(const std::string& Name, TObject* Value) {
 void TOracleQuery::SessionDisconnecting(TOracleSession*) {
   Close();
   // The column descriptors belong to the connection's environment.
-  for (int i = 0; i < fields_.Count(); ++i) MutableColumn(i).Release();
+  for (int i = 0; i < FieldCount(); ++i) MutableColumn(i).Release();
 }
 
 void TOracleQuery::SessionDestroying(TOracleSession*) {
-  for (int i = 0; i < fields_.Count(); ++i) MutableColumn(i).Release();
+  for (int i = 0; i < FieldCount(); ++i) MutableColumn(i).Release();
   FreeClientResources();
   session_ = nullptr;
 }
@@ -214,7 +221,7 @@ void TOracleQuery::Describe() {
 }
 
 void TOracleQuery::Close() {
-  fields_.Clear();
+  ClearColumns();
   if (session_ && session_->Connected() && allocated_) FreeClientResources();
   current_row_ = rows_in_buffer_ = 0;
   eof_ = true;
@@ -223,16 +230,25 @@ void TOracleQuery::Close() {
 void TOracleQuery::Clear() {
   variables_.DeleteVariables();
   sql_.Clear();
+  text_changed_ = true;
   ForgetParsedText();
   described_ = false;
   cursor_result_ = false;
 }
 
 std::string TOracleQuery::StatementText() const {
+  bool substitutes = false;
+  for (int i = 0; i < variables_.Count() && !substitutes; ++i)
+    substitutes = variables_.Items(i)->DataType() == otSubstitution;
+  if (!substitutes && !text_changed_) return statement_text_;
   std::string text = JoinedText(sql_);
   text = SubstituteVariables(text, variables_);
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   if (text.empty()) text = " ";
+  if (!substitutes) {
+    statement_text_ = text;
+    text_changed_ = false;
+  }
   return text;
 }
 
@@ -332,8 +348,10 @@ void TOracleQuery::ExecuteOther(bool DescribeOnly, int First, int End) {
     const sword status = oci::StmtExecute(session_->ServiceContextHandle(), stmt_, err_.Get(),
                                           ub4(End), ub4(First), mode);
     CheckStatement(status, false);
+    // Known before execution for the reusable kinds; found out by the execution for the rest.
     ub2 code = 0;
-    if (oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, &code, nullptr, OCI_ATTR_SQLFNCODE,
+    if (!Reusable(function_code_) &&
+        oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, &code, nullptr, OCI_ATTR_SQLFNCODE,
                            err2_.Get()) == OCI_SUCCESS)
       function_code_ = code;
   } else {
@@ -366,7 +384,7 @@ void TOracleQuery::Parse() {
   const std::string text = StatementText();
   if (oci8_ && NeedsFullParse()) ForgetParsedText();
   if (optimize_ && text == parsed_text_ && Reusable(function_code_)) return;
-  fields_.Clear();
+  ClearColumns();
   described_ = false;
   parsed_text_ = text;
   function_code_ = fcNotParsed;
@@ -405,6 +423,7 @@ void TOracleQuery::NewStatementHandle() {
 
 void TOracleQuery::ReleaseStatementHandle() noexcept {
   if (!stmt_) return;
+  ResolveRowId();
   try {
     if (stmt_cached_)
       (void)oci::StmtRelease(stmt_, err2_.Get());
@@ -464,36 +483,50 @@ void TOracleQuery::ApplyReleasePolicy() {
 }
 
 void TOracleQuery::SaveRowsProcessed() {
+  rowid_pending_ = false;
   if (!session_ || !session_->Connected() || !allocated_) {
     rows_processed_ = 0;
+    row_id_.clear();
     return;
   }
-  TRowIdParts parts;
-  bool have_rowid = false;
-  if (oci8_) {
-    ub4 count = 0;
-    if (stmt_ && oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT,
-                                    err2_.Get()) == OCI_SUCCESS)
-      rows_processed_ = int(count);
-    // The value is the descriptor itself, which the client fills.
-    if (stmt_ && rowid_ &&
-        oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, rowid_, nullptr, OCI_ATTR_ROWID, err2_.Get()) ==
-            OCI_SUCCESS) {
-      // The descriptor's layout is known only for the embedded client.
-      const auto* layout = reinterpret_cast<const OCIRowidLayout*>(rowid_);
-      if (layout->magic == OCIEMBEDDED_ROWID_MAGIC && layout->filled) {
-        parts = {layout->object_number, layout->relative_file, layout->block_number,
-                 layout->row_number};
-        have_rowid = true;
-      }
-    }
-  } else {
+  if (!oci8_) {
     rows_processed_ = int(cda_.rpc);
-    parts = {cda_.rid.object_number, cda_.rid.relative_file, cda_.rid.block_number,
-             cda_.rid.row_number};
-    have_rowid = parts.ObjectNumber || parts.BlockNumber || parts.RowNumber;
+    const TRowIdParts parts{cda_.rid.object_number, cda_.rid.relative_file,
+                            cda_.rid.block_number, cda_.rid.row_number};
+    const bool have_rowid = parts.ObjectNumber || parts.BlockNumber || parts.RowNumber;
+    row_id_ = have_rowid ? RowIdText(parts) : std::string();
+    return;
   }
-  row_id_ = have_rowid ? RowIdText(parts) : std::string();
+  ub4 count = 0;
+  if (stmt_ && oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT,
+                                  err2_.Get()) == OCI_SUCCESS)
+    rows_processed_ = int(count);
+  // Read when asked for, or before the statement goes: most executions never ask.
+  row_id_.clear();
+  rowid_pending_ = stmt_ && rowid_;
+}
+
+const std::string& TOracleQuery::RowId() const {
+  ResolveRowId();
+  return row_id_;
+}
+
+void TOracleQuery::ResolveRowId() const noexcept {
+  if (!rowid_pending_) return;
+  rowid_pending_ = false;
+  try {
+    // The value is the descriptor itself, which the client fills.
+    if (oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, rowid_, nullptr, OCI_ATTR_ROWID,
+                           err2_.Get()) != OCI_SUCCESS)
+      return;
+  } catch (...) {
+    return;
+  }
+  // The descriptor's layout is known only for the embedded client.
+  const auto* layout = reinterpret_cast<const OCIRowidLayout*>(rowid_);
+  if (layout->magic == OCIEMBEDDED_ROWID_MAGIC && layout->filled)
+    row_id_ = RowIdText({layout->object_number, layout->relative_file, layout->block_number,
+                         layout->row_number});
 }
 
 // ---- Errors -------------------------------------------------------------------------------------

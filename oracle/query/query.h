@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/collection.h"
 #include "framework/core/component.h"
@@ -104,7 +105,7 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   int FunctionCode() const { return function_code_; }
   int ErrorLine() const { return error_line_; }
   int ErrorPosition() const { return error_position_; }
-  const std::string& RowId() const { return row_id_; }
+  const std::string& RowId() const;
   bool Eof() const { return eof_; }
   // A background cycle is running.
   bool ThreadIsRunning() const;
@@ -126,7 +127,7 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   void Next();
   // Eof without fetching (the record sets stop a query with it).
   void MarkEof() { eof_ = true; }
-  int FieldCount() const { return fields_.Count(); }
+  int FieldCount() const { return int(columns_.size()); }
   std::string FieldName(int Index) const { return Column(Index).Name; }
   // The first column named Name (case ignored), or -1.
   int FieldIndex(const std::string& Name) const;
@@ -158,6 +159,8 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   const TFieldData& Column(int Index) const;
   // The variables' view of the session (line breaks, nulls, string limits).
   TVariableSettings VariableSettings() const;
+  // The same without the string limits, for reading columns.
+  TVariableSettings ColumnSettings() const;
   // The text the next parse sends (substitution done, CRs removed, never empty).
   std::string StatementText() const;
   // Marks the query as filled by a parent's cursor variable (the parent's bind calls it).
@@ -209,6 +212,7 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   void RefreshComplexOutputs();
   void ReleaseInternalTimestamps() noexcept;
   void SaveRowsProcessed();
+  void ResolveRowId() const noexcept;
   void ApplyReleasePolicy();
   void ShowDebug();
   void ForgetParsedText() { parsed_text_.clear(); }
@@ -236,7 +240,9 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   void AfterFirstBatch();
   void PrepareCurrentRow();
   void RewindLocators();
-  TFieldData& MutableColumn(int Index) { return *static_cast<TFieldData*>(fields_.Items(Index)); }
+  TFieldData& MutableColumn(int Index) { return *columns_[size_t(Index)]; }
+  TFieldData& AddColumn();
+  void ClearColumns();
   const TFieldData& CurrentColumn(int Index) const;
   std::string LongText(int Index) const;
   int ReadLong7(int Index, uint8_t* Buffer, int Length, int Offset);
@@ -272,6 +278,8 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   bool oci8_ = true;  // the mode the resources were allocated in
 
   // Parse and execution state
+  mutable std::string statement_text_;  // StatementText while the lines are unchanged
+  mutable bool text_changed_ = true;
   std::string parsed_text_;
   int function_code_ = fcNotParsed;
   bool described_ = false;
@@ -282,13 +290,16 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   int activity_ = 0;
   bool in_query_ = false;
   int rows_processed_ = 0;
-  std::string row_id_;
+  mutable std::string row_id_;
+  mutable bool rowid_pending_ = false;  // row_id_ is still to be read from the statement
   int error_line_ = 0;
   int error_position_ = 0;
   sword last_status_ = OCI_SUCCESS;
 
   // Fetch state
   TCollection fields_{this, CollectionItemClass<TFieldData>()};
+  std::vector<TFieldData*> columns_;  // the items of fields_, for access by index without checks
+  bool has_locators_ = false;
   int rows_per_buffer_ = 25;
   int current_row_ = 0;
   int rows_in_buffer_ = 0;

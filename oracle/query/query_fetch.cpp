@@ -24,9 +24,21 @@ bool IsLongType(int Type) { return Type == otLong || Type == otLongRaw; }
 
 // ---- Describe -----------------------------------------------------------------------------------
 
+TFieldData& TOracleQuery::AddColumn() {
+  auto* field = static_cast<TFieldData*>(fields_.Add());
+  columns_.push_back(field);
+  return *field;
+}
+
+void TOracleQuery::ClearColumns() {
+  columns_.clear();
+  has_locators_ = false;
+  fields_.Clear();
+}
+
 void TOracleQuery::DescribeColumns() {
   rows_per_buffer_ = read_buffer_;
-  fields_.Clear();
+  ClearColumns();
   try {
     if (oci8_) {
       ub4 count = 0;
@@ -37,7 +49,7 @@ void TOracleQuery::DescribeColumns() {
                        false);
       }
       for (ub4 position = 1; position <= count; ++position) {
-        auto& field = *static_cast<TFieldData*>(fields_.Add());
+        TFieldData& field = AddColumn();
         DescribeColumn8(field, position);
       }
     } else {
@@ -52,7 +64,7 @@ void TOracleQuery::DescribeColumns() {
         }
         if (status != 0 && cda_.rc == kEndOfSelectList) break;
         CheckStatement(status, false);
-        auto& field = *static_cast<TFieldData*>(fields_.Add());
+        TFieldData& field = AddColumn();
         field.DataSize = size;
         field.ServerType = type;
         field.Name = name;
@@ -62,16 +74,19 @@ void TOracleQuery::DescribeColumns() {
       }
     }
     bool has_long = false;
-    for (int i = 0; i < fields_.Count(); ++i) {
+    for (int i = 0; i < FieldCount(); ++i) {
       TFieldData& field = MutableColumn(i);
       if (field.Scale == -127 && field.Precision == 0) field.Scale = 0;
       DecideBuffer(field);
       has_long = has_long || IsLongType(field.BufferType);
     }
     if (has_long) rows_per_buffer_ = 1;
-    for (int i = 0; i < fields_.Count(); ++i) MutableColumn(i).Allocate(session_, rows_per_buffer_);
+    for (int i = 0; i < FieldCount(); ++i) {
+      MutableColumn(i).Allocate(session_, rows_per_buffer_);
+      has_locators_ = has_locators_ || MutableColumn(i).Locator();
+    }
   } catch (...) {
-    fields_.Clear();
+    ClearColumns();
     ForgetParsedText();
     throw;
   }
@@ -195,7 +210,7 @@ void TOracleQuery::DecideBuffer(TFieldData& Field) {
 
 void TOracleQuery::DefineColumns() {
   TSessionCallGuard guard(*this);
-  for (int i = 0; i < fields_.Count(); ++i) {
+  for (int i = 0; i < FieldCount(); ++i) {
     TFieldData& field = MutableColumn(i);
     const ub2 type = field.ServerType == 106 ? 106 : ub2(field.BufferType);
     void* buffer = field.Descriptors() ? static_cast<void*>(field.Descriptors()) : field.Buffer();
@@ -235,7 +250,7 @@ sb4 TOracleQuery::LongPieceCallback(void* Context, OCIDefine*, ub4, void** Buffe
 // ---- Fetching -----------------------------------------------------------------------------------
 
 void TOracleQuery::PrepareBatch() {
-  for (int i = 0; i < fields_.Count(); ++i) {
+  for (int i = 0; i < FieldCount(); ++i) {
     TFieldData& field = MutableColumn(i);
     field.Pieces().clear();
     if (TLOBLocator* locator = field.Locator()) locator->Seek(0, soBeginning);
@@ -294,10 +309,12 @@ void TOracleQuery::Next() {
   TActivity activity(*this, 2);
   ++current_row_;
   RewindLocators();
+  bool fetched = false;
   if (current_row_ >= rows_in_buffer_) {
     if (rows_in_buffer_ < rows_per_buffer_) {
       eof_ = true;  // the last batch was short: no fetch can bring more
     } else {
+      fetched = true;
       const int before = rows_processed_;
       if (cursor_ != crDefault && IsMainThread()) busy_ = std::make_unique<TBusyCursor>(cursor_);
       FetchBatch(false);
@@ -312,17 +329,20 @@ void TOracleQuery::Next() {
     PrepareCurrentRow();
   else if (in_query_)
     FireAfterQuery();
-  SaveRowsProcessed();
+  // Between fetches the counts and the ROWID cannot change.
+  if (fetched) SaveRowsProcessed();
   ApplyReleasePolicy();
 }
 
 void TOracleQuery::RewindLocators() {
-  for (int i = 0; i < fields_.Count(); ++i)
+  if (!has_locators_) return;
+  for (int i = 0; i < FieldCount(); ++i)
     if (TLOBLocator* locator = MutableColumn(i).Locator()) locator->Seek(0, soBeginning);
 }
 
 void TOracleQuery::PrepareCurrentRow() {
-  for (int i = 0; i < fields_.Count(); ++i) {
+  if (!has_locators_) return;
+  for (int i = 0; i < FieldCount(); ++i) {
     TFieldData& field = MutableColumn(i);
     if (TLOBLocator* locator = field.Locator()) {
       locator->UseSlot(reinterpret_cast<OCILobLocator**>(&field.Descriptors()[current_row_]));

@@ -7,6 +7,7 @@
 #include "framework/core/string_utils.h"
 #include "oracle/client/oci_calls.h"
 #include "oracle/query/buffer_values.h"
+#include "oracle/query/line_breaks.h"
 #include "oracle/query/lob_locator.h"
 #include "oracle/query/oracle_date.h"
 #include "oracle/query/query.h"
@@ -23,9 +24,9 @@ constexpr int kOCI7LongCall = 64000;
 }  // namespace
 
 const TFieldData& TOracleQuery::Column(int Index) const {
-  if (Index < 0 || Index >= fields_.Count())
+  if (Index < 0 || size_t(Index) >= columns_.size())
     throw Exception("Field " + std::to_string(Index) + " does not exist");
-  return *static_cast<const TFieldData*>(fields_.Items(Index));
+  return *columns_[size_t(Index)];
 }
 
 const TFieldData& TOracleQuery::CurrentColumn(int Index) const {
@@ -35,7 +36,7 @@ const TFieldData& TOracleQuery::CurrentColumn(int Index) const {
 }
 
 int TOracleQuery::FieldIndex(const std::string& Name) const {
-  for (int i = 0; i < fields_.Count(); ++i)
+  for (int i = 0; i < FieldCount(); ++i)
     if (AnsiSameText(Column(i).Name, Name)) return i;
   return -1;
 }
@@ -63,7 +64,7 @@ Variant TOracleQuery::Field(const std::string& Name) const {
 
 Variant TOracleQuery::Field(int Index) const {
   const TFieldData& field = CurrentColumn(Index);
-  const TVariableSettings settings = VariableSettings();
+  const TVariableSettings settings = ColumnSettings();
   if (field.Indicator(current_row_) == -1 || field.BufferType == otCursor)
     return settings.NullValue();
   switch (field.BufferType) {
@@ -184,7 +185,13 @@ std::string TOracleQuery::FieldAsString(int Index) const {
       std::memcpy(&value, element, sizeof value);
       return FloatToStr(value);
     }
-    case otString:
+    case otString: {
+      const size_t length =
+          strnlen(reinterpret_cast<const char*>(element), size_t(field.ElementSize));
+      const std::string_view text(reinterpret_cast<const char*>(element), length);
+      if (session_ && !session_->Preferences()->ConvertCRLF()) return std::string(text);
+      return TextFromServer(text);
+    }
     case otLong:
     case otCLOB:
       return Field(Index).AsString();
@@ -220,7 +227,11 @@ int TOracleQuery::FieldAsInteger(int Index) const {
     }
     case otFloat:
     case otDate: {
-      const double value = FieldAsFloat(Index);
+      double value;
+      if (field.BufferType == otFloat)
+        std::memcpy(&value, element, sizeof value);
+      else
+        value = DecodeOracleDate(element);
       if (!(std::fabs(value) < 2147483648.0)) ConversionError(Index, "an Integer");
       return int(std::trunc(value));
     }

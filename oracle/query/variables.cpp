@@ -1,5 +1,9 @@
 #include "oracle/query/variables.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 #include "framework/core/string_utils.h"
 #include "framework/db/params.h"
 #include "oracle/query/complex_objects.h"
@@ -23,10 +27,40 @@ TVariableData* TVariables::Items(int Index) const {
   return static_cast<TVariableData*>(items_.Items(Index));
 }
 
+namespace {
+
+// Whether Declared (a normalised name) is Name, with or without its colon, when Name is ASCII;
+// nullopt for other names, which need the full Unicode upper-casing.
+std::optional<bool> SameAsciiName(std::string_view Declared, std::string_view Name) {
+  if (!Name.empty() && Name[0] == ':') Name.remove_prefix(1);
+  if (Declared.size() != Name.size() + 1) {
+    if (std::all_of(Name.begin(), Name.end(), [](char c) { return (c & 0x80) == 0; }))
+      return false;
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < Name.size(); ++i) {
+    const char c = Name[i];
+    if (c & 0x80) return std::nullopt;
+    const char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    if (Declared[i + 1] != upper) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int TVariables::IndexOf(const std::string& Name) const {
-  std::string name = NormalizeName(Name);
-  for (int i = 0; i < Count(); ++i)
-    if (Items(i)->Name() == name) return i;
+  // Variables are set by name on every execution: ASCII names are matched without a copy.
+  std::string normalised;
+  for (int i = 0; i < Count(); ++i) {
+    const std::string& declared = Items(i)->Name();
+    std::optional<bool> same = SameAsciiName(declared, Name);
+    if (!same) {
+      if (normalised.empty()) normalised = NormalizeName(Name);
+      same = declared == normalised;
+    }
+    if (*same) return i;
+  }
   return -1;
 }
 
