@@ -6,9 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/select_baselines.h"
-#include "oracle/client/client_library.h"
+#include "bench/query_bench_support.h"
 #include "oracle/query/query.h"
-#include "oracle/session/session.h"
 
 namespace oci_bench {
 namespace {
@@ -35,12 +34,8 @@ long QueryLoop(TOracleQuery& Query) {
 void BM_FetchThroughQueryVsRawOciAndSqlite(benchmark::State& state) {
   Data& d = Shared();
   auto batch = std::make_unique<Batch>();
-  SetOCIDLL(OCIEMBEDDED_LIBRARY);
   TOracleSession session(nullptr);
-  session.SetLogonUsername("ADMIN");
-  session.SetLogonPassword("admin");
-  session.SetLogonDatabase(d.dir.File("bench.db"));
-  session.LogOn();
+  LogOnEmbedded(session, d.dir.File("bench.db"));
   TOracleQuery query(nullptr);
   query.SetSession(&session);
   query.SetReadBuffer(kBatch);

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "bench/insert_baselines.h"
-#include "oracle/client/client_library.h"
+#include "bench/query_bench_support.h"
 #include "oracle/query/query.h"
 #include "oracle/query/type_codes.h"
-#include "oracle/session/session.h"
 
 namespace oci_bench {
 namespace {
@@ -43,12 +42,8 @@ double QueryInserts(TOracleSession& Session) {
 void BM_InsertThroughQueryVsRawOci(benchmark::State& state) {
   ScratchDir dir;
   OciSession oci(dir.File("bench.db"));
-  SetOCIDLL(OCIEMBEDDED_LIBRARY);
   TOracleSession session(nullptr);
-  session.SetLogonUsername("ADMIN");
-  session.SetLogonPassword("admin");
-  session.SetLogonDatabase(dir.File("bench.db"));
-  session.LogOn();
+  LogOnEmbedded(session, dir.File("bench.db"));
   double raw_time = 0, query_time = 0;
   for (auto _ : state) {
     raw_time += OciInserts(oci);
