@@ -184,34 +184,45 @@ void TOracleQuery::RunEvent(const TOracleQueryEvent& Event) {
 
 int TOracleQuery::ExecuteArray(int Index, int Count) {
   if (Count == 0) return 0;
-  TActivity activity(*this, 1);
-  if (BeforeQuery) BeforeQuery(this);
-  in_query_ = true;
   const bool whole = Index == -1 && Count == -1;
   if (!whole && (Index < 0 || Count < 0))
     throw Exception("ExecuteArray: Index " + std::to_string(Index) + " and Count " +
                     std::to_string(Count) + " do not name array elements");
-  int first = whole ? 0 : Index;
-  int end = whole ? 0 : Index + Count;
+  TActivity activity(*this, 1);
+  if (BeforeQuery) BeforeQuery(this);
+  in_query_ = true;
+  int result = 0;
+  try {
+    result = whole ? RunArray(0, 0) : RunArray(Index, Index + Count);
+  } catch (...) {
+    // Client errors fire AfterQuery on their way; any other failure owes it too.
+    if (in_query_) FireAfterQueryQuietly();
+    throw;
+  }
+  if (eof_ && in_query_) FireAfterQuery();
+  return result;
+}
+
+// The runs of one ExecuteArray, from element First to End (0 and 0: the whole statement).
+int TOracleQuery::RunArray(int First, int End) {
   int result = 0;
   bool go_on = true;
   do {
     try {
-      ExecuteCore(false, first, end);
+      ExecuteCore(false, First, End);
       result += rows_processed_;
       go_on = false;
     } catch (const EOracleError& error) {
-      if (end == 0) end = array_size_;
-      first += rows_processed_ + 1;
+      if (End == 0) End = array_size_;
+      First += rows_processed_ + 1;
       result += rows_processed_;
       // Without a handler every failure is raised: returning the rows done would report a
       // failure as success.
       if (!OnArrayError) throw;
-      OnArrayError(this, first - 1, error.ErrorCode(), error.Message(), go_on);
-      if (first >= end) go_on = false;
+      OnArrayError(this, First - 1, error.ErrorCode(), error.Message(), go_on);
+      if (First >= End) go_on = false;
     }
   } while (go_on);
-  if (eof_ && in_query_) FireAfterQuery();
   return result;
 }
 
@@ -601,6 +612,14 @@ void TOracleQuery::ComputeErrorPosition() {
 void TOracleQuery::FireAfterQuery() {
   in_query_ = false;
   if (AfterQuery) AfterQuery(this);
+}
+
+void TOracleQuery::FireAfterQueryQuietly() noexcept {
+  try {
+    FireAfterQuery();
+  } catch (...) {
+    // Another exception is already on its way, or a destructor cannot pass one on.
+  }
 }
 
 void TOracleQuery::ShowDebug() {

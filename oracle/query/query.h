@@ -197,6 +197,7 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   void SessionDestroying(TOracleSession* Session) override;
 
   // Execution (query.cpp, query_bind.cpp)
+  int RunArray(int First, int End);
   void ExecuteCore(bool DescribeOnly, int First, int End);
   void ExecuteSelect(bool DescribeOnly);
   void ExecuteOther(bool DescribeOnly, int First, int End);
@@ -227,6 +228,7 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   int LastErrorCode(sword Status) const;
   void ComputeErrorPosition();
   void FireAfterQuery();
+  void FireAfterQueryQuietly() noexcept;
 
   // Fetching (query_fetch.cpp)
   void DescribeColumns();

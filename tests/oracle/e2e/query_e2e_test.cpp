@@ -215,6 +215,11 @@ TEST_F(QueryTest, AfterQueryFiresWhenTheLastRowIsPassed) {
   q->Next();
   EXPECT_TRUE(q->Eof());
   EXPECT_EQ(after, 2);
+  // A failure that is not the server's still closes the bracket.
+  q->DeclareVariable("m", otInteger);
+  q->SetVariable("m", VarArrayOf({1, 2}));
+  EXPECT_THROW(q->Execute(), Exception);
+  EXPECT_EQ(after, 3);
 }
 
 }  // namespace
