@@ -140,6 +140,8 @@ class TSplitter {
   }
 
   std::vector<TScriptCommand> Commands() { return std::move(commands_); }
+  // A command has begun and not ended.
+  bool Open() const { return !current_.empty(); }
 
  private:
   void Add(std::string Text) {
@@ -225,9 +227,10 @@ bool IsPLSQLBlock(const std::string& First, std::string_view Text) {
          (object == "TYPE" && word(a + 1) == "BODY");
 }
 
-std::vector<TScriptCommand> SplitScript(const std::vector<std::string>& Lines) {
+std::vector<TScriptCommand> SplitScript(const std::vector<std::string>& Lines, bool* Unfinished) {
   TSplitter splitter;
   for (size_t i = 0; i < Lines.size(); ++i) splitter.Line(Lines[i], int(i));
+  if (Unfinished) *Unfinished = splitter.Open();
   splitter.Finish();
   return splitter.Commands();
 }

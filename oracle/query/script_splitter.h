@@ -28,6 +28,9 @@ bool IsSQLCommand(const std::string& First, const std::string& Second);
 // Whether a command that goes to the server is a PL/SQL block (ended by a "/" line).
 bool IsPLSQLBlock(const std::string& First, std::string_view Text);
 
-std::vector<TScriptCommand> SplitScript(const std::vector<std::string>& Lines);
+// Unfinished, when given, tells whether the last command still waits for its terminator (an
+// interactive shell reads on).
+std::vector<TScriptCommand> SplitScript(const std::vector<std::string>& Lines,
+                                        bool* Unfinished = nullptr);
 // The lines that split into Commands again.
 std::vector<std::string> JoinScript(const std::vector<TScriptCommand>& Commands);
