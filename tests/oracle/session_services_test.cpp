@@ -14,6 +14,7 @@
 #include "oracle/session/session.h"
 #include "oracle/session/session_statement.h"
 #include "tests/oracle/client_library_fixture.h"
+#include "tests/support/error_text.h"
 
 namespace {
 
@@ -389,30 +390,23 @@ TEST_F(SessionServicesTest, CheckConnectionPassesOtherErrorsOn) {
 
 // ---- Sharing and pooling: the messages ----------------------------------------------------------
 
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "(nothing raised)";
-}
+using testing_support::ErrorText;
 
 TEST_F(SessionServicesTest, ExternalHandlesNeedTheMatchingConnection) {
   UseClient(true);
   TOracleSession session(nullptr), other(nullptr);
-  EXPECT_EQ(MessageOf([&] { session.ExternalLDA(); }),
+  EXPECT_EQ(ErrorText([&] { session.ExternalLDA(); }),
             "ExternalLDA only valid when connected through OCI7");
-  EXPECT_EQ(MessageOf([&] { session.ExternalSVC(); }),
+  EXPECT_EQ(ErrorText([&] { session.ExternalSVC(); }),
             "ExternalSVC only valid when connected through OCI8");
-  EXPECT_EQ(MessageOf([&] { session.Share(&other); }),
+  EXPECT_EQ(ErrorText([&] { session.Share(&other); }),
             "ExternalSVC only valid when connected through OCI8");
   LogOn(session);
-  EXPECT_EQ(MessageOf([&] { session.ExternalLDA(); }),
+  EXPECT_EQ(ErrorText([&] { session.ExternalLDA(); }),
             "ExternalLDA only valid when connected through OCI7");
   EXPECT_EQ(session.ExternalSVC(), session.ServiceContextHandle());
   other.Preferences()->SetUseOCI7(true);
-  EXPECT_EQ(MessageOf([&] { other.SetExternalSVC(session.ServiceContextHandle()); }),
+  EXPECT_EQ(ErrorText([&] { other.SetExternalSVC(session.ServiceContextHandle()); }),
             "ExternalSVC only valid with OCI8");
   EXPECT_FALSE(other.Shared());
   EXPECT_THROW(session.Share(&session), Exception);
@@ -423,7 +417,7 @@ TEST_F(SessionServicesTest, ExternalSVCNeedsAnOCI8Client) {
   UseClient(false);
   TOracleSession session(nullptr);
   int handle = 0;
-  EXPECT_EQ(MessageOf([&] { session.SetExternalSVC(reinterpret_cast<OCISvcCtx*>(&handle)); }),
+  EXPECT_EQ(ErrorText([&] { session.SetExternalSVC(reinterpret_cast<OCISvcCtx*>(&handle)); }),
             "ExternalSVC only valid with OCI8");
 }
 

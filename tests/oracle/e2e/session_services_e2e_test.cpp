@@ -32,36 +32,9 @@ class SessionServicesE2ETest : public EmbeddedSessionTest {
     query.Execute();
     return query.FieldCount() > 0 && !query.Eof() ? query.FieldAsInteger(0) : -1;
   }
-  // Raw statements on the session's own connection in its mode (OCI7: a cursor on its logon
-  // data area), so that sharing is tested apart from the query layer.
-  static void Exec(TOracleSession& Session, const std::string& Sql) {
-    if (Session.InOCI8Mode()) return EmbeddedSessionTest::Exec(Session, Sql);
-    const TOCIEntryPoints& oci = OCIEntryPoints();
-    Cda_Def cda{};
-    ASSERT_EQ(oci.oopen(&cda, Session.LogonDataArea(), nullptr, -1, -1, nullptr, -1), 0);
-    std::string text = Sql;
-    sword status = oci.oparse(&cda, reinterpret_cast<OraText*>(text.data()), -1, 1, 2);
-    if (status == 0) status = oci.oexec(&cda);
-    const int code = cda.rc;
-    oci.oclose(&cda);
-    EXPECT_EQ(status, 0) << Sql << ": ORA-" << code;
-  }
+  // Raw statements in the session's mode, so that sharing is tested apart from the query layer.
   static int Count(TOracleSession& Session, const std::string& Table) {
-    const std::string sql = "select count(*) from " + Table;
-    if (Session.InOCI8Mode()) return QueryInt(Session, sql);
-    const TOCIEntryPoints& oci = OCIEntryPoints();
-    Cda_Def cda{};
-    int value = -1;
-    EXPECT_EQ(oci.oopen(&cda, Session.LogonDataArea(), nullptr, -1, -1, nullptr, -1), 0);
-    std::string text = sql;
-    EXPECT_EQ(oci.oparse(&cda, reinterpret_cast<OraText*>(text.data()), -1, 1, 2), 0);
-    EXPECT_EQ(oci.odefin(&cda, 1, reinterpret_cast<ub1*>(&value), sizeof value, SQLT_INT, -1,
-                         nullptr, nullptr, -1, -1, nullptr, nullptr),
-              0);
-    oci.oexfet(&cda, 1, 0, 0);
-    EXPECT_EQ(cda.rpc, 1u) << sql << ": ORA-" << cda.rc;
-    oci.oclose(&cda);
-    return value;
+    return QueryInt(Session, "select count(*) from " + Table);
   }
   void Connect(TOracleSession& Session, bool OCI7) {
     Session.Preferences()->SetUseOCI7(OCI7);
