@@ -23,6 +23,7 @@ struct TStatementRecord {
   std::vector<std::string> Executed;
   // Text → error number to raise (0 raises a plain Exception).
   std::map<std::string, int> Failing;
+  std::vector<TCursor> Cursors;  // the screen cursor during each execution
   int Made = 0;
   int Alive = 0;
 };
@@ -37,6 +38,7 @@ class TRecordingStatement : public TSessionStatement {
   ~TRecordingStatement() override { --record_.Alive; }
   void Execute(const std::string& Text) override {
     record_.Executed.push_back(name_ + ": " + Text);
+    record_.Cursors.push_back(ScreenCursor());
     const auto failing = record_.Failing.find(Text);
     if (failing == record_.Failing.end()) return;
     if (failing->second == 0) throw Exception("not from the server");
@@ -292,6 +294,21 @@ TEST_F(SessionServicesTest, InternalStatementIsMadeOnceAndFreedWithTheSession) {
                                 "Query: alter user scott identified by lion"}));
   }
   EXPECT_EQ(record_.Alive, 0);
+}
+
+// The session's own statements show its busy cursor; the probes run quietly.
+TEST_F(SessionServicesTest, InternalStatementShowsTheSessionsCursor) {
+  UseClient(true);
+  TOracleSession session(nullptr);
+  session.SetBytesPerCharacter(bcAutoDetect);
+  session.SetCursor(crSQLWait);
+  LogOn(session);
+  session.SetSQLTrace(stTrue);
+  session.BytesPerCharacterInUse();
+  session.SetCursor(crDefault);
+  session.SetSQLTrace(stFalse);
+  EXPECT_EQ(record_.Cursors, (std::vector<TCursor>{crSQLWait, crDefault, crDefault}));
+  EXPECT_EQ(ScreenCursor(), crDefault);
 }
 
 TEST_F(SessionServicesTest, RefusedOCI7PasswordChangeKeepsThePassword) {
