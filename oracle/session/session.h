@@ -1,8 +1,10 @@
 // TOracleSession: one connection to an Oracle server and the transaction running on it. It finds
 // and loads the client library, logs on in OCI8 mode (handles) or OCI7 mode (logon data area),
-// commits and rolls back, and tells its dependents when it logs off or goes away. Every session is
-// in the process-wide session list until destroyed; at program end the list logs them all off
-// before the client library is unloaded.
+// commits and rolls back, and tells its dependents when it logs off or goes away. Its services
+// (settings sent as SQL, probes, message texts, password change, connection check) run on its
+// own statements; it can share another session's connection or take one from the transaction
+// server. Every session is in the process-wide session list until destroyed; at program end the
+// list logs them all off before the client library is unloaded.
 // Main thread. With ThreadSafe, several threads may use it: logon and logoff hold the
 // process-wide client lock (never while its events run), and in OCI7 mode every client call holds
 // the session lock (SessionLock), taken and given back by the session itself.

@@ -276,6 +276,11 @@ TEST_F(SessionServicesE2ETest, TransactionServerConnection) {
   Run(session, "create table t (n number)");
   session.Commit();
   session.LogOff();
+
+  session.SetMTSOptions(TMTSOptions{moUniqueServer});
+  session.LogOn();
+  EXPECT_NE(session.ServiceContextHandle(), first) << "a unique server is never a pooled one";
+  session.LogOff();
 }
 
 TEST_F(SessionServicesE2ETest, TransactionServerRefusesTheLogon) {
