@@ -1,37 +1,7 @@
 // The five entry points of the transaction-server glue library, as the client layer resolves them
-// (by name, beside the client library): get and release a pooled OCI8 service context, enlist it in
-// a distributed transaction, and ask whether the caller runs inside one. Our own declarations of
-// the published shapes. Thread-safe.
+// (by name, beside the client library), declared once in ociapi/; this stand-in answers them from
+// a pool of service contexts of the embedded client (never inside a distributed transaction).
+// Thread-safe.
 #pragma once
 
-#include "ociapi/oci_types.h"
-
-#define ORAMTS_EXPORT extern "C" __attribute__((visibility("default")))
-
-// Flags of OraMTSSvcGet.
-#define ORAMTS_CFLG_ALLDEFAULT 0x00000000
-#define ORAMTS_CFLG_NOIMPLICIT 0x00000001  // no implicit enlistment
-#define ORAMTS_CFLG_UNIQUESRVR 0x00000002  // a connection of its own, never pooled
-
-// Results (0 is success).
-#define ORAMTS_ERR_NOERROR 0
-#define ORAMTS_ERR_INVALIDSVC 1004
-#define ORAMTS_ERR_LOGON 4002
-#define ORAMTS_ERR_INVALIDARG 6001
-#define ORAMTS_ERR_ALREADYENLIST 6007
-#define ORAMTS_ERR_NOTENLIST 6008
-
-// A connected service context for the account, from the pool or new; `env` receives its
-// environment. Returns 0 or an ORAMTS_ERR_ number.
-ORAMTS_EXPORT unsigned OraMTSSvcGet(OraText* user, OraText* password, OraText* database,
-                                    OCISvcCtx** svc, OCIEnv** env, ub4 flags);
-// Gives a service context of OraMTSSvcGet back: its open transaction is rolled back and the
-// connection kept for the next request (or ended, for a unique server).
-ORAMTS_EXPORT unsigned OraMTSSvcRel(OCISvcCtx* svc);
-// Enlists the service context in the transaction `transaction` (null: leaves the one it is in).
-ORAMTS_EXPORT unsigned OraMTSSvcEnlist(OCISvcCtx* svc, OCIError* err, void* transaction,
-                                       unsigned flags);
-ORAMTS_EXPORT unsigned OraMTSSvcEnlistEx(OCISvcCtx* svc, OCIError* err, void* transaction,
-                                         unsigned flags, char* database);
-// Whether the caller runs inside a distributed transaction: never, here.
-ORAMTS_EXPORT int OraMTSTransTest(void);
+#include "ociapi/oramts.h"

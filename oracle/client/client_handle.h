@@ -33,6 +33,10 @@ class TClientHandle {
   // For calls that create or replace the handle in place (OCIEnvCreate, OCILdaToSvcCtx).
   T** Address() { return &handle_; }
 
+  // Gives up a handle the holder only borrowed (another session's, a pooled connection's),
+  // without freeing it.
+  void Release() noexcept { handle_ = nullptr; }
+
   // A handle the client refuses to free is lost: a destructor has nobody to tell.
   void Free() noexcept {
     if (!handle_) return;

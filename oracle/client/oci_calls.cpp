@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "ociapi/oramts.h"
 #include "oracle/client/oci_entry_points.h"
 
 namespace oci {
@@ -482,6 +483,40 @@ sword Oerhms(Lda_Def* Lda, int Code, char (&Buffer)[4001]) {
   if (!Lda) return OCI_INVALID_HANDLE;
   return ENTRY(oerhms)(Lda, static_cast<sb2>(static_cast<ub2>(Code)),
                        reinterpret_cast<OraText*>(Buffer), sizeof Buffer);
+}
+
+// ---- The transaction-server glue --------------------------------------------------------------
+
+namespace {
+
+// The glue's entry points are kept untyped; this gives one its published shape.
+template <class F>
+F MTSEntry(TUntypedEntryPoint Entry, const char* Name) {
+  return reinterpret_cast<F>(Present(Entry, Name));
+}
+
+void CheckMTS(unsigned Result, const char* Name) {
+  if (Result != ORAMTS_ERR_NOERROR) throw CreateMTSError(Name, static_cast<int>(Result));
+}
+
+}  // namespace
+
+OCISvcCtx* MTSSvcGet(const std::string& User, const std::string& Password,
+                     const std::string& Database, ub4 Flags) {
+  auto get = MTSEntry<OraMTSSvcGet_t>(MTSEntryPoints().OraMTSSvcGet, "OraMTSSvcGet");
+  std::vector<OraText> user = MutableText(User), password = MutableText(Password),
+                       database = MutableText(Database);
+  OCISvcCtx* svc = nullptr;
+  OCIEnv* env = nullptr;
+  CheckMTS(get(user.data(), password.data(), database.data(), &svc, &env, Flags), "OraMTSSvcGet");
+  if (!svc) throw CreateMTSError("OraMTSSvcGet", ORAMTS_ERR_INVALIDSVC);
+  return svc;
+}
+
+void MTSSvcRel(OCISvcCtx* Svc) {
+  NeedHandles("OraMTSSvcRel", {Svc});
+  auto release = MTSEntry<OraMTSSvcRel_t>(MTSEntryPoints().OraMTSSvcRel, "OraMTSSvcRel");
+  CheckMTS(release(Svc), "OraMTSSvcRel");
 }
 
 }  // namespace oci

@@ -167,4 +167,12 @@ void Orol(Lda_Def* Lda, const TCaller& Caller);
 // Text of error Code into a zeroed 4001-byte buffer (the error path itself).
 [[nodiscard]] sword Oerhms(Lda_Def* Lda, int Code, char (&Buffer)[4001]);
 
+// ---- The transaction-server glue (LoadMTSLibrary first) ---------------------------------------
+// A non-zero result raises EOracleMTSError for the entry point's name and the result code.
+// A connected service context for the account (Flags: ORAMTS_CFLG_…); its environment is read
+// from it by whoever adopts it.
+OCISvcCtx* MTSSvcGet(const std::string& User, const std::string& Password,
+                     const std::string& Database, ub4 Flags);
+void MTSSvcRel(OCISvcCtx* Svc);
+
 }  // namespace oci

@@ -2,38 +2,19 @@
 
 #include <cstring>
 #include <exception>
-#include <optional>
 
 #include "framework/core/string_utils.h"
 #include "oracle/client/client_library.h"
 #include "oracle/client/connect_string.h"
 #include "oracle/client/oracle_home.h"
 #include "oracle/session/session_list.h"
+#include "oracle/session/session_scopes.h"
+#include "oracle/session/session_statement.h"
 
 namespace {
 
 constexpr int kPasswordWillExpire = 28002;
 constexpr int kPasswordExpiresSoon = 28011;
-
-// Shows the session's busy cursor for a scope (none for cursor 0).
-class TSessionCursor {
- public:
-  explicit TSessionCursor(TCursor Cursor) {
-    if (Cursor != crDefault) cursor_.emplace(Cursor);
-  }
-
- private:
-  std::optional<TBusyCursor> cursor_;
-};
-
-// Runs a handler of a notification that must not stop the caller.
-template <class F>
-void IgnoringErrors(F&& Function) noexcept {
-  try {
-    Function();
-  } catch (...) {
-  }
-}
 
 // Runs the steps of an operation that must complete, keeping the first error for the end.
 class TFirstError {
@@ -84,6 +65,7 @@ TOracleSession::~TOracleSession() {
     std::lock_guard<std::mutex> guard(dependents_mutex_);
     dependents_.clear();
   }
+  internal_statement_.reset();
   IgnoringErrors([this] { DetachServer(); });
   FreeHandles();
   RemoveSession(this);
@@ -165,17 +147,14 @@ void TOracleSession::SetStatementCache(bool Value) {
 
 void TOracleSession::SetStatementCacheSize(int Value) {
   statement_cache_size_ = Value;
-  if (!connected_ || !statement_cache_ || !oci8_mode_) return;
-  ub4 size = static_cast<ub4>(Value < 0 ? 0 : Value);
+  if (connected_ && StatementCacheInUse()) ApplyStatementCacheSize();
+}
+
+void TOracleSession::ApplyStatementCacheSize() {
+  ub4 size = static_cast<ub4>(statement_cache_size_ < 0 ? 0 : statement_cache_size_);
   oci::AttrSet(svc_.Get(), OCI_HTYPE_SVCCTX, &size, 0, OCI_ATTR_STMTCACHESIZE, err_.Get(),
                Caller());
 }
-
-// The session statements that apply these arrive with the internal query; until then a change
-// while connected is kept and applied at the next logon.
-void TOracleSession::SetSQLTrace(TSQLTraceOption Value) { sql_trace_ = Value; }
-void TOracleSession::SetOptimizerGoal(TOptimizerGoalOption Value) { optimizer_goal_ = Value; }
-void TOracleSession::SetIsolationLevel(TIsolationLevelOption Value) { isolation_level_ = Value; }
 
 // ---- Loading ----------------------------------------------------------------------------------
 
@@ -232,7 +211,7 @@ void TOracleSession::Changed() {
 // ---- Errors -----------------------------------------------------------------------------------
 
 int TOracleSession::ErrorStatus() {
-  if (!oci8_mode_) return lda_.rc;
+  if (!oci8_mode_) return LogonDataArea()->rc;
   if (last_status_ != OCI_ERROR && last_status_ != OCI_SUCCESS_WITH_INFO) return 0;
   char buffer[4001];
   sb4 code = 0;
@@ -242,7 +221,7 @@ int TOracleSession::ErrorStatus() {
 
 TOracleErrorSource TOracleSession::ErrorSource() {
   if (oci8_mode_) return TOracleErrorSource::FromHandle(err_.Get());
-  return TOracleErrorSource::FromLogonDataArea(&lda_, lda_.rc);
+  return TOracleErrorSource::FromLogonDataArea(LogonDataArea(), LogonDataArea()->rc);
 }
 
 void TOracleSession::Check(sword Status, TObject* Sender) {
@@ -259,8 +238,11 @@ void TOracleSession::PrepareClientLibrary() {
 }
 
 void TOracleSession::LogOn() {
-  if (pooling_ != spNone)
-    throw Exception("Pooled logons are not available in this build of the session");
+  // A shared session that is not connected yet takes the plain path, which adopts its connection.
+  if (pooling_ != spNone && (connected_ || !Shared())) {
+    LogOnPooled();
+    return;
+  }
   DoBeforeLogOn();
   std::exception_ptr failure;
   {
@@ -287,22 +269,29 @@ void TOracleSession::LogOn() {
 void TOracleSession::LogOnDirect() {
   PrepareClientLibrary();
   LogOff();
-  oci8_mode_ = !preferences_.UseOCI7() && OCI8Available() && !odbc_;
+  oci8_mode_ = !preferences_.UseOCI7() && OCI8Available() && !odbc_ && !external_lda_;
   downgraded_ = false;
-  const std::string connect = ApplyConnectString();
-  std::memset(&hda_, 0, sizeof hda_);
-  std::memset(&lda_, 0, 4);
-  {
-    TSessionCursor cursor(cursor_);
-    if (oci8_mode_)
-      LogOn8();
-    else
-      LogOn7(connect);
+  if (Shared()) {
+    // Nobody logs on here: the logon data area holds the owner's last result, not ours.
+    logon_warning_.clear();
+    last_status_ = OCI_SUCCESS;
+    if (external_svc_) AdoptExternalSVC();
+  } else {
+    const std::string connect = ApplyConnectString();
+    std::memset(&hda_, 0, sizeof hda_);
+    std::memset(&lda_, 0, 4);
+    {
+      TSessionCursor cursor(cursor_);
+      if (oci8_mode_)
+        LogOn8();
+      else
+        LogOn7(connect);
+    }
+    AcceptPasswordWarning();
   }
-  AcceptPasswordWarning();
-  if (statement_cache_ && oci8_mode_) SetStatementCacheSize(statement_cache_size_);
+  if (StatementCacheInUse()) ApplyStatementCacheSize();
   connected_ = true;
-  ApplyPendingSettings();
+  if (!Shared()) ApplyPendingSettingsOrLogOff();
 }
 
 // Splits a whole connect string in LogonUsername into the logon properties; returns the OCI7
@@ -415,32 +404,17 @@ void TOracleSession::AcceptPasswordWarning() {
   }
 }
 
-void TOracleSession::ApplyPendingSettings() {
-  // SQLTrace, OptimizerGoal and IsolationLevel are sent by the internal query, which the session
-  // services add; with their default "unchanged" nothing reaches the server here.
-}
-
-void TOracleSession::ChangePassword(const std::string& NewPassword) {
-  PrepareClientLibrary();
-  const bool oci8 = connected_ ? oci8_mode_ : !preferences_.UseOCI7() && OCI8Available() && !odbc_;
-  if (!oci8)
-    throw Exception("Changing a password in OCI7 mode needs the session's internal statement");
-  TSessionCursor cursor(cursor_);
-  if (!attached_) {
-    ApplyConnectString();
-    AttachServer();
-  }
-  oci::PasswordChange(svc_.Get(), err_.Get(), logon_username_, logon_password_, NewPassword,
-                      OCI_DEFAULT, Caller());
-  logon_password_ = NewPassword;
-}
-
 // ---- Log-off ----------------------------------------------------------------------------------
 
-void TOracleSession::LogOff() {
+void TOracleSession::LogOff() { Disconnect(!destroying_); }
+
+void TOracleSession::Disconnect(bool Notify) {
   TFirstError first;
   if (connected_) {
-    if (rollback_on_disconnect_ && !shared_) IgnoringErrors([this] { RawRollback(); });
+    if (!Shared()) {
+      LogOffSharers();
+      if (rollback_on_disconnect_) IgnoringErrors([this] { RawRollback(); });
+    }
     DisconnectDependents();
     connected_ = false;
     bytes_per_character_cache_ = 0;
@@ -448,9 +422,12 @@ void TOracleSession::LogOff() {
     {
       TSessionCursor cursor(cursor_);
       TReentrantLockGuard client_lock(&ClientLibraryLock(), thread_safe_);
-      first.Run([this] { EndSession(); });
+      if (Shared())
+        first.Run([this] { EndSharedConnection(); });
+      else
+        first.Run([this] { EndSession(); });
     }
-    if (!destroying_) first.Run([this] { Changed(); });
+    if (Notify) first.Run([this] { Changed(); });
   }
   first.Run([this] { DetachServer(); });
   FreeHandles();
@@ -463,13 +440,13 @@ void TOracleSession::EndSession() {
   if (downgraded_) {
     downgraded_ = false;
     oci8_mode_ = true;
-    oci::LdaToSvcCtx(svc_.Address(), err_.Get(), &lda_, Caller());
+    oci::LdaToSvcCtx(svc_.Address(), err_.Get(), LogonDataArea(), Caller());
   }
   if (oci8_mode_) {
     oci::SessionEnd(svc_.Get(), err_.Get(), user_session_.Get(), Caller());
   } else {
     TReentrantLockGuard session_lock(&lock_, CallsNeedSessionLock());
-    oci::Ologof(&lda_, Caller());
+    oci::Ologof(LogonDataArea(), Caller());
   }
 }
 
@@ -480,6 +457,16 @@ void TOracleSession::DetachServer() {
 }
 
 void TOracleSession::FreeHandles() noexcept {
+  if (borrowed_handles_) {
+    // The error handles are ours, made in the owner's environment.
+    err_.Free();
+    err2_.Free();
+    user_session_.Release();
+    server_.Release();
+    svc_.Release();
+    env_.Release();
+    borrowed_handles_ = false;
+  }
   user_session_.Free();
   server_.Free();
   err_.Free();
@@ -530,7 +517,7 @@ void TOracleSession::RawCommit() {
   if (oci8_mode_)
     oci::TransCommit(svc_.Get(), err_.Get(), Caller());
   else
-    oci::Ocom(&lda_, Caller());
+    oci::Ocom(LogonDataArea(), Caller());
 }
 
 void TOracleSession::RawRollback() {
@@ -539,5 +526,5 @@ void TOracleSession::RawRollback() {
   if (oci8_mode_)
     oci::TransRollback(svc_.Get(), err_.Get(), Caller());
   else
-    oci::Orol(&lda_, Caller());
+    oci::Orol(LogonDataArea(), Caller());
 }

@@ -1,14 +1,17 @@
 // TOracleSession: one connection to an Oracle server and the transaction running on it. It finds
 // and loads the client library, logs on in OCI8 mode (handles) or OCI7 mode (logon data area),
-// commits and rolls back, and tells its dependents when it logs off or goes away. Every session is
-// in the process-wide session list until destroyed; at program end the list logs them all off
-// before the client library is unloaded.
+// commits and rolls back, and tells its dependents when it logs off or goes away. Its services
+// (settings sent as SQL, probes, message texts, password change, connection check) run on its
+// own statements; it can share another session's connection or take one from the transaction
+// server. Every session is in the process-wide session list until destroyed; at program end the
+// list logs them all off before the client library is unloaded.
 // Main thread. With ThreadSafe, several threads may use it: logon and logoff hold the
 // process-wide client lock (never while its events run), and in OCI7 mode every client call holds
 // the session lock (SessionLock), taken and given back by the session itself.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -35,8 +38,10 @@ enum TBytesPerCharacterOption { bcAutoDetect, bc1Byte, bc2Bytes, bc3Bytes, bc4By
 enum TSessionPoolingOption { spNone, spInternal, spMTS };
 enum TMTSOption { moImplicit, moUniqueServer };
 using TMTSOptions = TFlagSet<TMTSOption>;
+enum TCheckConnectionResult { ccOK, ccError, ccReconnected };
 
 class TOracleSession;
+class TSessionStatement;
 using TOracleSessionEvent = std::function<void(TOracleSession* Sender)>;
 
 class TOracleSession : public TComponent {
@@ -91,7 +96,7 @@ class TOracleSession : public TComponent {
   const std::string& MessageTable() const { return message_table_; }
   void SetMessageTable(const std::string& Value) { message_table_ = Value; }
   // True while the connection comes from outside (external handles, a pool, MTS).
-  bool Shared() const { return shared_; }
+  bool Shared() const { return external_lda_ != nullptr || external_svc_ != nullptr; }
 
   TOracleSessionEvent BeforeLogOn;
   TOracleSessionEvent AfterLogOn;
@@ -108,8 +113,26 @@ class TOracleSession : public TComponent {
   // The same without the connected test (record sets' commit-on-post and lock release).
   void RawCommit();
   void RawRollback();
-  // Changes the password of LogonUsername (OCI8 mode, before logon; loads the client library).
+  // Changes the password of LogonUsername: in OCI8 mode also before logon (an expired password),
+  // in OCI7 mode through the session's own statement. Loads the client library.
   void ChangePassword(const std::string& NewPassword);
+  // Whether the connection still answers; a dead one is logged off and, with Reconnect, logged on
+  // again. Errors other than the server's propagate.
+  TCheckConnectionResult CheckConnection(bool Reconnect);
+  // The text of Oracle message Code, in the client's words. Loads the client library.
+  std::string MessageText(int Code);
+
+  // ---- Sharing a connection --------------------------------------------------------------------
+  // A session given an external logon data area (OCI7) or service context (OCI8) uses that
+  // connection and never logs on or off at the server itself; its log-off forgets the handle.
+  // Setting one logs off, then (when not null) logs on over it. Reading one needs a connection in
+  // the matching mode.
+  Lda_Def* ExternalLDA();
+  void SetExternalLDA(Lda_Def* Value);
+  OCISvcCtx* ExternalSVC();
+  void SetExternalSVC(OCISvcCtx* Value);
+  // Gives Other this session's logon values and connection (same transaction).
+  void Share(TOracleSession* Other);
   // Logs on if a stored Connected = true waits for the end of loading (record sets call it
   // before they activate).
   void ApplyPendingConnect();
@@ -139,7 +162,8 @@ class TOracleSession : public TComponent {
   OCIServer* ServerHandle() const { return server_.Get(); }
   OCISession* UserSessionHandle() const { return user_session_.Get(); }
   OCIError* ErrorHandle() const { return err_.Get(); }
-  Lda_Def* LogonDataArea() { return &lda_; }
+  // The logon data area in use: the external one while shared, else the session's own.
+  Lda_Def* LogonDataArea() { return external_lda_ ? external_lda_ : &lda_; }
   TReentrantLock& SessionLock() { return lock_; }
   void Lock() { lock_.Acquire(); }
   void Unlock() { lock_.Release(); }
@@ -163,6 +187,12 @@ class TOracleSession : public TComponent {
   // Statements commit on success (OCI8) or the connection auto-commits (OCI7).
   bool AutoCommit() const { return auto_commit_; }
   void SetAutoCommit(bool Value);
+  // Runs Text on the session's own statement ("Query", made on first use and kept), with the
+  // busy cursor when Busy. Raises EOracleError.
+  void ExecuteInternalStatement(const std::string& Text, bool Busy = true);
+  // Set while a transaction-server connection enlists implicitly: commit and rollback are the
+  // coordinator's.
+  bool MTSControlled() const { return mts_controlled_; }
 
   void RegisterDependent(TSessionDependentKind Kind, TOracleSessionDependent* Dependent);
   void UnregisterDependent(TOracleSessionDependent* Dependent);
@@ -190,7 +220,20 @@ class TOracleSession : public TComponent {
   void AllocateHandles();
   void DowngradeIfOldServer();
   void AcceptPasswordWarning();
+  void ApplyStatementCacheSize();
+  void AdoptExternalSVC();
+  void LogOnPooled();
+  OCISvcCtx* ObtainMTSConnection();
+  void ReleaseMTSConnection(OCISvcCtx* Svc);
   void ApplyPendingSettings();
+  void ApplyPendingSettingsOrLogOff();
+  void SendSQLTrace(TSQLTraceOption Value);
+  void SendOptimizerGoal(TOptimizerGoalOption Value);
+  void SendIsolationLevel(TIsolationLevelOption Value);
+  void SendAutoCommit7(bool Value);
+  void LogOffSharers();
+  void Disconnect(bool Notify);
+  void EndSharedConnection();
   void DisconnectDependents();
   void EndSession();
   void FreeHandles() noexcept;
@@ -217,7 +260,11 @@ class TOracleSession : public TComponent {
   bool statement_cache_ = false;
   int statement_cache_size_ = 20;
   std::string message_table_;
-  bool shared_ = false;
+  Lda_Def* external_lda_ = nullptr;
+  OCISvcCtx* external_svc_ = nullptr;
+  // The session's server handles belong to the external connection: forgotten, never freed.
+  bool borrowed_handles_ = false;
+  OCISvcCtx* mts_connection_ = nullptr;  // obtained through the transaction server
 
   bool oci8_mode_ = true;
   // Declared so that the environment goes last.
@@ -240,8 +287,10 @@ class TOracleSession : public TComponent {
   bool auto_commit_ = false;
   int bytes_per_character_cache_ = 0;
   int date_format_length_cache_ = -1;
+  bool probing_ = false;  // a probe's own query is being described
   bool destroying_ = false;
   bool in_loaded_ = false;
+  std::unique_ptr<TSessionStatement> internal_statement_;
 
   std::mutex dependents_mutex_;
   std::vector<std::pair<TSessionDependentKind, TOracleSessionDependent*>> dependents_;

@@ -1,10 +1,11 @@
-// The session's services for queries and record sets: the probes, the string and number limits,
-// the statement cache and the auto-commit switch.
+// The session's services for queries, record sets and pools: the probes, the string and number
+// limits, the statement cache, message texts, the password change and the connection check.
 #include <algorithm>
 #include <string>
 
 #include "oracle/client/client_library.h"
 #include "oracle/session/session.h"
+#include "oracle/session/session_scopes.h"
 #include "oracle/session/session_statement.h"
 
 namespace {
@@ -25,14 +26,27 @@ std::string DateFormatProbe() {
   return text;
 }
 
+// A probe is a query, whose describe asks the session again: meanwhile the fallback answers.
+class TProbing {
+ public:
+  explicit TProbing(bool& Flag) : flag_(Flag) { flag_ = true; }
+  ~TProbing() { flag_ = false; }
+  TProbing(const TProbing&) = delete;
+  TProbing& operator=(const TProbing&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 int TOracleSession::BytesPerCharacterInUse() {
   if (bytes_per_character_cache_ > 0) return bytes_per_character_cache_;
-  if (bytes_per_character_ != bcAutoDetect || !connected_)
+  if (bytes_per_character_ != bcAutoDetect || !connected_ || probing_)
     return bytes_per_character_ == bcAutoDetect ? 1 : int(bytes_per_character_);
   int answer = 1;
   try {
+    TProbing probing(probing_);
     auto probe = MakeSessionStatement(this, "BytesPerCharacterQuery");
     probe->Execute(kBytesPerCharacterProbe);
     if (!probe->Eof()) {
@@ -56,9 +70,10 @@ int TOracleSession::MaxStringSize() {
 int TOracleSession::DateFormatLength() {
   if (date_format_length_cache_ >= 0) return date_format_length_cache_;
   // Not connected: the answer must not outlive the missing connection.
-  if (!connected_) return kUnknownDateFormatLength;
+  if (!connected_ || probing_) return kUnknownDateFormatLength;
   int answer = 0;
   try {
+    TProbing probing(probing_);
     auto probe = MakeSessionStatement(this, "DateFormatLengthQuery");
     for (probe->Execute(DateFormatProbe()); !probe->Eof(); probe->Next())
       answer = std::max<int>(answer, int(probe->FieldAsString(0).size()));
@@ -80,14 +95,56 @@ TNumericMapping TOracleSession::NumericColumnMapping(int Precision, int Scale,
 
 bool TOracleSession::StatementCacheInUse() const {
   if (!oci8_mode_ || !OCI92Available()) return false;
-  return !shared_ && statement_cache_;
+  return !Shared() && statement_cache_;
 }
 
-void TOracleSession::SetAutoCommit(bool Value) {
-  if (auto_commit_ == Value) return;
-  auto_commit_ = Value;
-  if (connected_ && !oci8_mode_) {
-    TReentrantLockGuard guard(&lock_, CallsNeedSessionLock());
-    oci::SetAutoCommit7(&lda_, Value, Caller());
+std::string TOracleSession::MessageText(int Code) {
+  PrepareClientLibrary();
+  // OCI8 mode has no logon data area; the client only needs a blank one.
+  Lda_Def blank{};
+  Lda_Def* lda = oci8_mode_ ? &blank : LogonDataArea();
+  char buffer[4001];
+  TReentrantLockGuard guard(&lock_, CallsNeedSessionLock());
+  // oerhms answers the length of the text, not a status: an unknown number has a text too.
+  (void)oci::Oerhms(lda, Code, buffer);
+  return buffer;
+}
+
+void TOracleSession::ChangePassword(const std::string& NewPassword) {
+  PrepareClientLibrary();
+  const bool oci8 = connected_ ? oci8_mode_ : !preferences_.UseOCI7() && OCI8Available() && !odbc_;
+  if (oci8) {
+    TSessionCursor cursor(cursor_);
+    // An expired password is changed before there is a session: a server is enough.
+    if (!connected_ && !attached_) {
+      ApplyConnectString();
+      AttachServer();
+    }
+    oci::PasswordChange(svc_.Get(), err_.Get(), logon_username_, logon_password_, NewPassword,
+                        OCI_DEFAULT, Caller());
+  } else {
+    ExecuteInternalStatement("alter user " + logon_username_ + " identified by " + NewPassword);
   }
+  logon_password_ = NewPassword;
+}
+
+// 1000 (too many open cursors) and 942 (no dual) still come from a live server.
+TCheckConnectionResult TOracleSession::CheckConnection(bool Reconnect) {
+  if (connected_) {
+    try {
+      auto probe = MakeSessionStatement(this, "CheckConnectionQuery");
+      probe->Execute("select 'x' from dual");
+      return ccOK;
+    } catch (const EOracleError& e) {
+      if (e.ErrorCode() == 1000 || e.ErrorCode() == 942) return ccOK;
+    }
+    IgnoringErrors([this] { LogOff(); });
+  }
+  if (!Reconnect) return ccError;
+  try {
+    LogOn();
+  } catch (const Exception&) {
+    return ccError;
+  }
+  return connected_ ? ccReconnected : ccError;
 }

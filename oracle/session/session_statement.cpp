@@ -1,6 +1,7 @@
 #include "oracle/session/session_statement.h"
 
 #include <mutex>
+#include <utility>
 
 #include "framework/core/exceptions.h"
 
@@ -18,9 +19,9 @@ TSessionStatementFactory& Factory() {
 
 }  // namespace
 
-void SetSessionStatementFactory(TSessionStatementFactory Value) {
+TSessionStatementFactory SetSessionStatementFactory(TSessionStatementFactory Value) {
   std::lock_guard<std::mutex> guard(FactoryMutex());
-  Factory() = std::move(Value);
+  return std::exchange(Factory(), std::move(Value));
 }
 
 std::unique_ptr<TSessionStatement> MakeSessionStatement(TOracleSession* Session,

@@ -28,8 +28,9 @@ using TSessionStatementFactory =
     std::function<std::unique_ptr<TSessionStatement>(TOracleSession* Session,
                                                      const std::string& Name)>;
 
-// The query layer installs its factory while the program starts; nullptr removes it.
-void SetSessionStatementFactory(TSessionStatementFactory Factory);
+// The query layer installs its factory while the program starts; nullptr removes it. Returns the
+// factory it replaces (tests put it back).
+TSessionStatementFactory SetSessionStatementFactory(TSessionStatementFactory Factory);
 // Raises "The session's own statements need the query layer" when no factory is installed.
 std::unique_ptr<TSessionStatement> MakeSessionStatement(TOracleSession* Session,
                                                         const std::string& Name);

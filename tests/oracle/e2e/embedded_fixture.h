@@ -67,8 +67,10 @@ class EmbeddedSessionTest : public testing::Test {
     Session.LogOn();
   }
 
-  // Runs one non-query statement on the session's handles; raises EOracleError on failure.
+  // Runs one non-query statement on the session's connection in its mode: OCI8 on its handles
+  // (raises EOracleError on failure), OCI7 through Exec7.
   static void Exec(TOracleSession& Session, const std::string& Sql) {
+    if (!Session.InOCI8Mode()) return Exec7(Session, Sql);
     const TOCIEntryPoints& oci = OCIEntryPoints();
     OCIStmt* stmt = nullptr;
     Session.Check(oci.OCIHandleAlloc(Session.EnvironmentHandle(), reinterpret_cast<void**>(&stmt),
@@ -83,8 +85,23 @@ class EmbeddedSessionTest : public testing::Test {
     Session.Check(status);
   }
 
-  // The single integer of a one-row query.
+  // Runs one statement through a cursor data area on the session's logon data area.
+  static void Exec7(TOracleSession& Session, const std::string& Sql) {
+    const TOCIEntryPoints& oci = OCIEntryPoints();
+    Cda_Def cda{};
+    Lda_Def* lda = Session.LogonDataArea();
+    ASSERT_EQ(oci.oopen(&cda, lda, nullptr, -1, -1, nullptr, -1), 0) << lda->rc;
+    std::string text = Sql;
+    sword status = oci.oparse(&cda, reinterpret_cast<OraText*>(text.data()), -1, 1, 2);
+    if (status == 0) status = oci.oexec(&cda);
+    const int code = cda.rc;
+    oci.oclose(&cda);
+    EXPECT_EQ(status, 0) << Sql << ": ORA-" << code;
+  }
+
+  // The single integer of a one-row query, in the session's mode.
   static int QueryInt(TOracleSession& Session, const std::string& Sql) {
+    if (!Session.InOCI8Mode()) return QueryInt7(Session, Sql);
     const TOCIEntryPoints& oci = OCIEntryPoints();
     OCIStmt* stmt = nullptr;
     OCIDefine* define = nullptr;
@@ -102,6 +119,22 @@ class EmbeddedSessionTest : public testing::Test {
                                   nullptr, nullptr, OCI_DEFAULT);
     oci.OCIHandleFree(stmt, OCI_HTYPE_STMT);
     Session.Check(status);
+    return value;
+  }
+
+  static int QueryInt7(TOracleSession& Session, const std::string& Sql) {
+    const TOCIEntryPoints& oci = OCIEntryPoints();
+    Cda_Def cda{};
+    int value = -1;
+    EXPECT_EQ(oci.oopen(&cda, Session.LogonDataArea(), nullptr, -1, -1, nullptr, -1), 0);
+    std::string text = Sql;
+    EXPECT_EQ(oci.oparse(&cda, reinterpret_cast<OraText*>(text.data()), -1, 1, 2), 0);
+    EXPECT_EQ(oci.odefin(&cda, 1, reinterpret_cast<ub1*>(&value), sizeof value, SQLT_INT, -1,
+                         nullptr, nullptr, -1, -1, nullptr, nullptr),
+              0);
+    (void)oci.oexfet(&cda, 1, 0, 0);  // 1403 with the one row: fewer rows than room
+    EXPECT_EQ(cda.rpc, 1u) << Sql << ": ORA-" << cda.rc;
+    oci.oclose(&cda);
     return value;
   }
 

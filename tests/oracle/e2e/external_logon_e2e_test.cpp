@@ -30,17 +30,7 @@ class ExternalLogonTest : public EmbeddedSessionTest,
 
   // Creates a table through whichever interface the session uses, so its owner tells who logged on.
   static void CreateTable(TOracleSession& Session, const std::string& Name) {
-    const std::string sql = "CREATE TABLE " + Name + " (n NUMBER)";
-    if (Session.InOCI8Mode()) return Exec(Session, sql);
-    const TOCIEntryPoints& oci = OCIEntryPoints();
-    Cda_Def cda{};
-    ASSERT_EQ(oci.oopen(&cda, Session.LogonDataArea(), nullptr, -1, -1, nullptr, -1), 0);
-    std::string text = sql;
-    sword status = oci.oparse(&cda, reinterpret_cast<OraText*>(text.data()), -1, 1, 2);
-    if (status == 0) status = oci.oexec(&cda);
-    const int code = cda.rc;
-    oci.oclose(&cda);
-    ASSERT_EQ(status, 0) << "ORA-" << code;
+    Exec(Session, "CREATE TABLE " + Name + " (n NUMBER)");
   }
 
   int OwnedTables(const std::string& Name) {

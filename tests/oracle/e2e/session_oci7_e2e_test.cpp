@@ -12,19 +12,6 @@ using testing::HasSubstr;
 
 class EmbeddedOCI7SessionTest : public EmbeddedSessionTest {
  protected:
-  // Runs one statement through a cursor data area on the session's logon data area.
-  static void Exec7(TOracleSession& Session, const std::string& Sql) {
-    const TOCIEntryPoints& oci = OCIEntryPoints();
-    Cda_Def cda{};
-    Lda_Def* lda = Session.LogonDataArea();
-    ASSERT_EQ(oci.oopen(&cda, lda, nullptr, -1, -1, nullptr, -1), 0) << lda->rc;
-    std::string text = Sql;
-    sword status = oci.oparse(&cda, reinterpret_cast<OraText*>(text.data()), -1, 1, 2);
-    if (status == 0) status = oci.oexec(&cda);
-    const int code = cda.rc;
-    oci.oclose(&cda);
-    EXPECT_EQ(status, 0) << Sql << ": ORA-" << code;
-  }
   static unsigned long Calls(const char* Name) {
     return Diagnostic<unsigned long (*)(const char*)>("ociembedded_call_count")(Name);
   }
