@@ -313,9 +313,14 @@ void TOracleScript::ShowFeedback() {
 
 void TOracleScript::RunScriptCommand(const TScriptCommand& Command, const std::string& Directory,
                                      int Depth) {
-  const std::string text = StripScriptComments(Command.Text);
+  std::string text = StripScriptComments(Command.Text);
   if (text.empty()) return;
   if (echo_) Output(ooNonSQL, Command.Text);
+  // Commands take substitution variables too (CONNECT user/password@&db), but not the ones that
+  // define them.
+  const std::string first_word = SplitWord(text).first;
+  if (scan_variables_ && first_word != "DEFINE" && first_word != "UNDEFINE")
+    text = Substitute(text);
   if (text[0] == '@') {
     const bool relative = text.size() > 1 && text[1] == '@';
     RunFile(Trim(std::string_view(text).substr(relative ? 2 : 1)), Directory, Depth);

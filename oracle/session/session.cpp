@@ -59,8 +59,11 @@ TOracleSession::TOracleSession(TComponent* AOwner) : TComponent(AOwner) {
 TOracleSession::~TOracleSession() {
   destroying_ = true;
   IgnoringErrors([this] { LogOff(); });
+  // A dependent may take others with it (a query frees its columns' locators): each is told only
+  // while it is still registered.
   for (auto& [kind, dependent] : DependentsSnapshot())
-    IgnoringErrors([this, d = dependent] { d->SessionDestroying(this); });
+    if (IsDependent(dependent))
+      IgnoringErrors([this, d = dependent] { d->SessionDestroying(this); });
   {
     std::lock_guard<std::mutex> guard(dependents_mutex_);
     dependents_.clear();
@@ -432,7 +435,8 @@ void TOracleSession::Disconnect(bool Notify) {
   first.Run([this] { DetachServer(); });
   FreeHandles();
   for (auto& [kind, dependent] : DependentsSnapshot())
-    IgnoringErrors([this, d = dependent] { d->SessionDisconnected(this); });
+    if (IsDependent(dependent))
+      IgnoringErrors([this, d = dependent] { d->SessionDisconnected(this); });
   first.RaiseIfAny();
 }
 
@@ -481,11 +485,19 @@ TOracleSession::DependentsSnapshot() {
   return dependents_;
 }
 
+bool TOracleSession::IsDependent(const TOracleSessionDependent* Dependent) {
+  std::lock_guard<std::mutex> guard(dependents_mutex_);
+  for (const auto& entry : dependents_)
+    if (entry.second == Dependent) return true;
+  return false;
+}
+
 void TOracleSession::DisconnectDependents() {
   const auto dependents = DependentsSnapshot();
   for (TSessionDependentKind kind : {sdQuery, sdDataSet, sdScript, sdOther})
     for (auto& [k, dependent] : dependents)
-      if (k == kind) IgnoringErrors([this, d = dependent] { d->SessionDisconnecting(this); });
+      if (k == kind && IsDependent(dependent))
+        IgnoringErrors([this, d = dependent] { d->SessionDisconnecting(this); });
 }
 
 void TOracleSession::RegisterDependent(TSessionDependentKind Kind,

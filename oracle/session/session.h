@@ -241,6 +241,7 @@ class TOracleSession : public TComponent {
   void Changed();
   void CheckNotConnected(const char* Property) const;
   std::vector<std::pair<TSessionDependentKind, TOracleSessionDependent*>> DependentsSnapshot();
+  bool IsDependent(const TOracleSessionDependent* Dependent);
 
   std::string logon_username_, logon_password_, logon_database_;
   TConnectAsOption connect_as_ = caNormal;

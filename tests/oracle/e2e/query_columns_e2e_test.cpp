@@ -147,11 +147,12 @@ TEST_F(QueryTest, LobColumnsReadThroughTheirLocator) {
   EXPECT_EQ(locator->Position(), 0);
   EXPECT_TRUE(q->Field(0).IsEmpty());  // an empty LOB reads as the null value
   EXPECT_TRUE(q->FieldIsNull(1));
-  try {
-    q->LOBField(0 + 5);
-    FAIL();
-  } catch (const Exception&) {
-  }
+  EXPECT_THROW(q->LOBField(5), Exception);
+  // Logging off while the query holds its columns' locators: each is told once, none after it
+  // went with its column.
+  session_.LogOff();
+  EXPECT_TRUE(q->Eof());
+  Connect(session_, "SCOTT", "tiger");
 }
 
 TEST_F(QueryTest, TimestampColumnsAndVariables) {
