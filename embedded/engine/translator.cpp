@@ -40,6 +40,9 @@ struct Source {
   int64_t obj = 0;  // table object number (rowid), 0 for views and subqueries
   bool is_table = false;
   const CatObject* view = nullptr;  // a stored view
+  // Read through a derived table that renamed the columns to prefix + name (ROWNUM before
+  // aggregation); the rowid is prefix + "$rowid".
+  std::string col_prefix;
 };
 
 struct Scope {
@@ -151,7 +154,14 @@ class Translator {
   }
 
   std::string ColRef(const Source& s, const std::string& col) const {
-    return s.sql_alias.empty() ? QuoteIdent(col) : QuoteIdent(s.sql_alias) + "." + QuoteIdent(col);
+    if (s.sql_alias.empty()) return QuoteIdent(col);
+    return QuoteIdent(s.sql_alias) + "." + QuoteIdent(s.col_prefix + col);
+  }
+  static std::string RowidRef(const Source& s) {
+    if (s.sql_alias.empty()) return "rowid";
+    if (!s.col_prefix.empty())
+      return QuoteIdent(s.sql_alias) + "." + QuoteIdent(s.col_prefix + "$rowid");
+    return QuoteIdent(s.sql_alias) + ".rowid";
   }
 
   TExpr RowidOf(const Source& s, const Expr& e) {
@@ -171,7 +181,7 @@ class Translator {
           1445, "cannot select ROWID from, or sample, a join view without a key-preserved table",
           e.offset);
     TExpr r;
-    r.rowid_int = s.sql_alias.empty() ? "rowid" : QuoteIdent(s.sql_alias) + ".rowid";
+    r.rowid_int = RowidRef(s);
     r.rowid_obj = s.obj;
     r.sql = "ora_rowid(" + Num(s.obj) + ", " + r.rowid_int + ")";
     r.type = SqlType::Of(TypeKind::Rowid);
@@ -501,6 +511,17 @@ class Translator {
       if (IsText(x.type) || x.is_bind) return "ora_num(" + x.sql + ")";
       return x.sql;
     };
+    // A bind may be a DATE: decided when the values are known.
+    bool bind_a = a.is_bind && !b.type.IsDatetime(), bind_b = b.is_bind && !a.type.IsDatetime();
+    if ((op == "+" || op == "-") && (bind_a || (bind_b && op == "+"))) {
+      r.sql = "ora_bind_arith(" + a.sql + ", " + b.sql + ", '" + op + "')";
+      return r;  // of unknown type: TO_CHAR and the fetch tell dates from numbers by the value
+    }
+    if (op == "-" && a.is_bind && b.type.IsDatetime()) {
+      r.sql = "ora_date_diff(ora_to_date_in(" + a.sql + "), " + b.sql + ")";
+      r.type = SqlType::Of(TypeKind::Number);
+      return r;
+    }
     if ((op == "+" || op == "-") && a.type.IsDatetime()) {
       if (op == "-" && (b.type.IsDatetime() || (b.is_bind && false))) {
         r.sql = "ora_date_diff(" + a.sql + ", " + b.sql + ")";
@@ -631,6 +652,12 @@ class Translator {
   SelectOut SelectSql(const Select& q, Scope& sc, bool positional, std::vector<int64_t>* lock_objs);
   SelectOut BlockSql(const Select& q, Scope& sc, bool positional, std::vector<int64_t>* lock_objs);
   std::string FromItem(const TableRef& t, Scope& sc, std::string* on_extra);
+  void RequireSelected(const Select& q, const Scope& sc, const std::vector<std::string>& item_sql,
+                       const SelectOut& out);
+  std::string WhereSql(const std::vector<const Expr*>& conj, const std::vector<bool>& used,
+                       const Scope& sc);
+  std::string LimitFirst(Scope& sc, const std::string& from, const std::string& where,
+                         const std::string& limit);
   std::string OrderBy(const Select& q, const Scope& sc, const SelectOut& out, bool compound);
   // The ORDER BY terms of a block as hidden select items (", key AS o$1…") for a sort outside
   // the block; `order` receives the ORDER BY clause over them.
@@ -1125,6 +1152,25 @@ bool MentionsRownum(const Expr& e) {
   return false;
 }
 
+bool IsAggregateCall(const Expr& e) {
+  if (e.kind != K::Func || e.parts.size() > 1) return false;
+  const std::string& f = e.text;
+  return f == "COUNT" || f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX";
+}
+
+bool HasAggregate(const Expr& e) {
+  if (IsAggregateCall(e)) return true;
+  for (const auto& a : e.args)
+    if (a && HasAggregate(*a)) return true;
+  return false;
+}
+
+bool SelectsAggregate(const sql::QueryBlock& b) {
+  for (const auto& item : b.items)
+    if (HasAggregate(*item.expr)) return true;
+  return false;
+}
+
 SelectOut Translator::SelectSql(const Select& q, Scope& sc, bool positional,
                                 std::vector<int64_t>* lock_objs) {
   std::map<std::string, std::pair<std::string, std::vector<CatColumn>>> local_ctes;
@@ -1266,6 +1312,13 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
     }
     throw OraError(3001, "unimplemented feature", c->offset);
   }
+  // ROWNUM counts the rows as found, before DISTINCT, grouping and aggregates: those rows are
+  // taken first, in a derived table the rest of the block reads.
+  if (!limit.empty() && (b.distinct || !b.group_by.empty() || b.having || SelectsAggregate(b))) {
+    from = LimitFirst(sc, from, WhereSql(conj, used, sc), limit);
+    limit.clear();
+    used.assign(used.size(), true);
+  }
   // Oracle numbers the rows before it sorts them: the limit goes inside, the sort outside.
   bool limit_then_sort = !limit.empty() && !q.order_by.empty();
   if (limit_then_sort && q.for_update.present)
@@ -1359,15 +1412,10 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
   }
   std::string outer_order;
   if (limit_then_sort) list += SortKeys(q, sc, item_sql, out, b.distinct, outer_order);
+  if (b.distinct && !limit_then_sort) RequireSelected(q, sc, item_sql, out);
   std::string sql =
       std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + list + " FROM " + from;
-  std::string where;
-  for (size_t i = 0; i < conj.size(); ++i) {
-    if (used[i]) continue;
-    TExpr c = Cond(*conj[i], sc);
-    if (c.aggregate) throw OraError(934, "group function is not allowed here", conj[i]->offset);
-    where += (where.empty() ? "" : " AND ") + c.sql;
-  }
+  std::string where = WhereSql(conj, used, sc);
   if (!where.empty()) sql += " WHERE " + where;
   if (!b.group_by.empty()) {
     std::string g;
@@ -1389,6 +1437,37 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
   }
   out.sql = sql;
   return out;
+}
+
+std::string Translator::WhereSql(const std::vector<const Expr*>& conj,
+                                 const std::vector<bool>& used, const Scope& sc) {
+  std::string where;
+  for (size_t i = 0; i < conj.size(); ++i) {
+    if (used[i]) continue;
+    TExpr c = Cond(*conj[i], sc);
+    if (c.aggregate) throw OraError(934, "group function is not allowed here", conj[i]->offset);
+    where += (where.empty() ? "" : " AND ") + c.sql;
+  }
+  return where;
+}
+
+std::string Translator::LimitFirst(Scope& sc, const std::string& from, const std::string& where,
+                                   const std::string& limit) {
+  std::string derived = "q" + std::to_string(++alias_seq_);
+  std::string cols;
+  auto add = [&](const std::string& value, const std::string& name) {
+    cols += (cols.empty() ? "" : ", ") + value + " AS " + QuoteIdent(name);
+  };
+  for (Source& s : sc.sources) {
+    std::string prefix = s.sql_alias + "$";
+    for (const CatColumn& c : s.cols) add(ColRef(s, c.name), prefix + c.name);
+    if (s.is_table) add(RowidRef(s), prefix + "$rowid");
+    s.sql_alias = derived;
+    s.col_prefix = prefix;
+  }
+  if (cols.empty()) cols = "1";
+  return "(SELECT " + cols + " FROM " + from + (where.empty() ? "" : " WHERE " + where) +
+         " LIMIT max(0, " + limit + ")) AS " + QuoteIdent(derived);
 }
 
 std::string Translator::SortKeys(const Select& q, const Scope& sc,
@@ -1422,6 +1501,20 @@ std::string Translator::SortKeys(const Select& q, const Scope& sc,
              (nulls_first ? " NULLS FIRST" : " NULLS LAST");
   }
   return keys;
+}
+
+// With DISTINCT, ORDER BY may only name what the select list has.
+void Translator::RequireSelected(const Select& q, const Scope& sc,
+                                 const std::vector<std::string>& item_sql, const SelectOut& out) {
+  for (const auto& o : q.order_by) {
+    const Expr& e = *o.expr;
+    if (e.kind == K::Number) continue;
+    if (e.kind == K::Name && e.parts.size() == 1 &&
+        std::find(out.names.begin(), out.names.end(), e.parts[0]) != out.names.end())
+      continue;
+    if (std::find(item_sql.begin(), item_sql.end(), Value(e, sc).sql) == item_sql.end())
+      throw OraError(1791, "not a SELECTed expression", e.offset);
+  }
 }
 
 std::string Translator::OrderBy(const Select& q, const Scope& sc, const SelectOut& out,
