@@ -141,6 +141,7 @@ class SessionImpl : public Session {
   void Comment(const sql::Stmt& s);
   void AddConstraint(const CatObject& table, const sql::ConstraintDef& k, bool validate_existing);
   void DropConstraint(const std::string& owner, const std::string& name);
+  void DropSqliteIndex(const std::string& owner, const std::string& name);
   void DropTableObject(const CatObject& t, bool cascade);
   int64_t NewObject(const std::string& owner, const std::string& name, const std::string& type,
                     const std::string& text);

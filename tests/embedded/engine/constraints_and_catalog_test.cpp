@@ -186,6 +186,30 @@ TEST_F(SchemaTest, AlterAndDropTables) {
   EXPECT_EQ(Error("create table child (x number)").Code(), 955);
 }
 
+// Constraints and indexes have their own namespaces: they may be named like a table.
+TEST_F(SchemaTest, ConstraintsAndIndexesMayBeNamedLikeTables) {
+  Exec("create table t (id number, code varchar2(5), constraint t primary key (id))");
+  Exec("create table u (id number constraint u unique)");
+  Exec("create index child on t (code)");
+  Exec("insert into t values (1, 'a')");
+  EXPECT_EQ(Error("insert into t values (1, 'b')").Text(),
+            "ORA-00001: unique constraint (ADMIN.T) violated");
+  EXPECT_EQ(Text("select constraint_type || table_name from user_constraints where "
+                 "constraint_name = 'T'"),
+            "PT");
+  EXPECT_EQ(Text("select table_name from user_indexes where index_name = 'CHILD'"), "T");
+  EXPECT_EQ(Text("select count(*) from child"), "1");  // the table, not the index
+  Exec("create index x_idx on u (id)");
+  Exec("create table x_idx (n number)");
+  Exec("insert into x_idx values (7)");
+  EXPECT_EQ(Text("select n from x_idx"), "7");
+  Exec("drop index child");
+  Exec("alter table t drop constraint t");
+  Exec("insert into t values (1, 'b')");
+  Exec("drop table t");
+  EXPECT_EQ(Text("select count(*) from user_indexes where index_name in ('T', 'CHILD')"), "0");
+}
+
 TEST_F(SchemaTest, RowidsAreStableAndComparableWithText) {
   std::string rid = Text("select rowid from parent where id = 1");
   ASSERT_EQ(rid.size(), 18u);
