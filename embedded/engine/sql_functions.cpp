@@ -590,6 +590,11 @@ void FBindArith(Call& c) {
     return c.Result(r);
   c.Result(Normalize(minus ? a.AsDouble() - b.AsDouble() : a.AsDouble() + b.AsDouble()));
 }
+// The loop check of a hierarchical query: 1 when the child is none of its ancestors.
+void FConnectLoop(Call& c) {
+  if (c.Int(0) > 0) throw OraError(1436, "CONNECT BY loop in user data");
+  c.Result(Number{true, 1, 0});
+}
 void FDateDiff(Call& c) {
   if (c.AnyNull()) return c.ResultNull();
   double s = ToJulianSeconds(DateArg(c, 0)) - ToJulianSeconds(DateArg(c, 1));
@@ -1235,6 +1240,7 @@ const Def kDefs[] = {
     {"ora_date_add", 2, Thunk<FDateAdd>, false},
     {"ora_date_diff", 2, Thunk<FDateDiff>, false},
     {"ora_bind_arith", 3, Thunk<FBindArith>, false},
+    {"ora_connect_loop", 1, Thunk<FConnectLoop>, false},
     {"ora_trunc_date", 2, Thunk<FTruncDate>, false},
     {"ora_round_date", 2, Thunk<FRoundDate>, false},
     {"ora_trunc", 1, Thunk<FTrunc>, true},

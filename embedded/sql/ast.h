@@ -25,7 +25,7 @@ struct Expr {
     Bind,      // index: placeholder number
     Name,      // parts: a, a.b, a.b.c (pseudo-columns ROWID, ROWNUM, SYSDATE, USER… included)
     Star,      // parts: qualifier (empty for a bare *)
-    Unary,     // op: "-", "+", "NOT", "PRIOR"; args[0]
+    Unary,     // op: "-", "+", "NOT", "PRIOR", "CONNECT_BY_ROOT"; args[0]
     Binary,    // op: + - * / || = != < <= > >= AND OR; args[0], args[1]
     Func,      // text: name (upper), args, distinct, star (COUNT(*))
     Case,      // args: [operand?] then WHEN/THEN pairs then [ELSE]; has_operand, has_else
@@ -100,6 +100,10 @@ struct QueryBlock {
   ExprP where;
   std::vector<ExprP> group_by;
   ExprP having;
+  // Hierarchical query: [START WITH start_with] CONNECT BY [NOCYCLE] connect_by.
+  ExprP start_with;
+  ExprP connect_by;
+  bool nocycle = false;
   int offset = 0;
 };
 
@@ -118,6 +122,7 @@ struct Select {
   std::string set_op;  // UNION, UNION ALL, INTERSECT, MINUS
   SelectP left, right;
   std::vector<OrderItem> order_by;
+  bool order_siblings = false;  // ORDER SIBLINGS BY (hierarchical queries)
   ForUpdate for_update;
   int offset = 0;
   bool parenthesized = false;

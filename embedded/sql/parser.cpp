@@ -1154,6 +1154,7 @@ class Parser {
       body->with = std::move(q->with);
     }
     if (Accept("ORDER")) {
+      bool siblings = Accept("SIBLINGS");
       Expect("BY");
       if (body->parenthesized || !body->order_by.empty()) {
         auto outer = std::make_unique<Select>();
@@ -1162,6 +1163,7 @@ class Parser {
         body = std::move(outer);
       }
       body->order_by = OrderBy();
+      body->order_siblings = siblings;
     }
     if (Accept("FOR")) {
       Expect("UPDATE");
@@ -1265,12 +1267,32 @@ class Parser {
       } else if (Accept("HAVING")) {
         b->having = Condition();
       } else if (Peek().Is("CONNECT") || Peek().Is("START")) {
-        throw OraError(3001, "unimplemented feature", Offset());
+        Hierarchy(*b);
       } else {
         break;
       }
     }
     return b;
+  }
+
+  // START WITH and CONNECT BY, in either order, each once.
+  void Hierarchy(QueryBlock& b) {
+    if (b.connect_by || b.start_with || !b.group_by.empty() || b.having)
+      Fail(933, "SQL command not properly ended");
+    while (Peek().Is("CONNECT") || Peek().Is("START")) {
+      if (Accept("START")) {
+        if (b.start_with) Fail(933, "SQL command not properly ended");
+        Expect("WITH");
+        b.start_with = Condition();
+      } else {
+        Take();
+        if (b.connect_by) Fail(933, "SQL command not properly ended");
+        Expect("BY");
+        b.nocycle = Accept("NOCYCLE");
+        b.connect_by = Condition();
+      }
+    }
+    if (!b.connect_by) Fail(905, "missing keyword");
   }
 
   SelectItem SelectListItem() {
@@ -1595,11 +1617,11 @@ class Parser {
   }
 
   ExprP UnaryExpr() {
-    if (Peek().IsSymbol("-") || Peek().IsSymbol("+") || Peek().Is("PRIOR")) {
+    if (Peek().IsSymbol("-") || Peek().IsSymbol("+") || Peek().Is("PRIOR") ||
+        (Peek().Is("CONNECT_BY_ROOT") && StartsOperand(Peek(1)))) {
       Nest nest(*this);
       int off = Offset();
       std::string op = Take().text;
-      if (op == "PRIOR") throw OraError(3001, "unimplemented feature", off);
       auto e = std::make_unique<Expr>(Expr::Kind::Unary, off);
       e->op = op;
       e->args.push_back(UnaryExpr());
@@ -1607,6 +1629,13 @@ class Parser {
       return e;
     }
     return AtTimeZone(Primary());
+  }
+
+  // Whether t can begin the operand of a prefix operator (CONNECT_BY_ROOT may also be a name).
+  bool StartsOperand(const Token& t) const {
+    if (t.kind == TokenKind::Symbol) return t.text == "(" || t.text == "-" || t.text == "+";
+    if (t.kind == TokenKind::Ident) return !IsReserved(t.text) || t.Is("NULL") || t.Is("CASE");
+    return t.kind != TokenKind::End;
   }
 
   // x AT TIME ZONE zone | x AT LOCAL: a call of "AT TIME ZONE" (a NULL zone meaning the session's).
