@@ -5,8 +5,9 @@
 #include <map>
 #include <set>
 
-#include "embedded/engine/ora_error.h"
 #include "embedded/engine/instant_collation.h"
+#include "embedded/engine/ora_error.h"
+#include "embedded/engine/sql_functions.h"
 #include "embedded/engine/time_zone.h"
 #include "embedded/engine/updatable_view.h"
 #include "embedded/sql/parser.h"
@@ -19,6 +20,7 @@ using sql::Expr;
 using sql::Select;
 using sql::Stmt;
 using sql::TableRef;
+using sql::Window;
 using K = Expr::Kind;
 
 struct TExpr {
@@ -89,6 +91,13 @@ std::string Heading(const std::string& text) {
   }
   if (r.size() > 128) r.resize(128);
   return r;
+}
+
+// Analytic functions are computed after WHERE, GROUP BY and HAVING, so cannot appear there.
+void NoAnalytics(const Expr& e) {
+  Walk(e, [](const Expr& x) {
+    if (x.over) throw OraError(30483, "window  functions are not allowed here", x.offset);
+  });
 }
 
 class Translator {
@@ -718,6 +727,9 @@ class Translator {
   std::string LimitFirst(Scope& sc, const std::string& from, const std::string& where,
                          const std::string& limit);
   std::string DerivedColumns(Scope& sc, const std::string& derived);
+  TExpr Analytic(const Expr& e, const Scope& sc);
+  TExpr Listagg(const Expr& e, const Scope& sc);
+  std::string WindowSql(const sql::Window& w, const Scope& sc);
   std::string JoinConditions(const std::vector<const Expr*>& conj, std::vector<bool>& used,
                              const Scope& sc);
   std::string Hierarchy(const Select& q, Scope& sc, const std::string& from,
@@ -821,6 +833,9 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
     for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i].sql;
     return s + ")";
   };
+  if (e.parts.size() == 1 && f == "LISTAGG") return Listagg(e, sc);
+  if (e.over) return Analytic(e, sc);
+  if (e.within) throw OraError(3001, "unimplemented feature", e.within->offset);
   if (e.parts.size() == 2 && e.parts[0] == "DBMS_LOB") {
     // The package's SQL functions: ora_lob_<name>, typed by their first argument.
     static const std::map<std::string, std::pair<int, int>> kLobFunctions = {
@@ -830,9 +845,7 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
       throw OraError(904, "\"DBMS_LOB\".\"" + f + "\": invalid identifier", e.offset);
     Arity(e, lf->second.first, lf->second.second);
     std::vector<TExpr> a = Args(e, sc);
-    std::string lower = f;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    r.sql = call("ora_lob_" + lower, a);
+    r.sql = call("ora_lob_" + Utf8Lower(f), a);
     r.type = f == "SUBSTR" ? a[0].type : num();
     return r;
   }
@@ -1228,10 +1241,12 @@ bool MentionsRownum(const Expr& e) {
   return false;
 }
 
+// Aggregates and analytic functions see the rows after the ROWNUM limit.
 bool IsAggregateCall(const Expr& e) {
   if (e.kind != K::Func || e.parts.size() > 1) return false;
   const std::string& f = e.text;
-  return f == "COUNT" || f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX";
+  return e.over || f == "COUNT" || f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX" ||
+         f == "LISTAGG";
 }
 
 bool HasAggregate(const Expr& e) {
@@ -1506,10 +1521,16 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
   if (!where.empty()) sql += " WHERE " + where;
   if (!b.group_by.empty()) {
     std::string g;
-    for (const auto& x : b.group_by) g += (g.empty() ? "" : ", ") + ByInstant(Value(*x, sc));
+    for (const auto& x : b.group_by) {
+      NoAnalytics(*x);
+      g += (g.empty() ? "" : ", ") + ByInstant(Value(*x, sc));
+    }
     sql += " GROUP BY " + g;
   }
-  if (b.having) sql += " HAVING " + Cond(*b.having, sc).sql;
+  if (b.having) {
+    NoAnalytics(*b.having);
+    sql += " HAVING " + Cond(*b.having, sc).sql;
+  }
   if (b.connect_by && (q.order_by.empty() || q.order_siblings))
     sql += " ORDER BY " + QuoteIdent(hier.table) + ".\"h$path\"";
   else if (!q.order_by.empty() && !limit_then_sort)
@@ -1534,6 +1555,7 @@ std::string Translator::WhereSql(const std::vector<const Expr*>& conj,
   std::string where;
   for (size_t i = 0; i < conj.size(); ++i) {
     if (used[i]) continue;
+    NoAnalytics(*conj[i]);
     TExpr c = Cond(*conj[i], sc);
     if (c.aggregate) throw OraError(934, "group function is not allowed here", conj[i]->offset);
     where += (where.empty() ? "" : " AND ") + c.sql;
@@ -1759,6 +1781,103 @@ void Translator::Carry(const sql::QueryBlock& b, const Select& q, const Scope& a
     out.sql = QuoteIdent(h.table) + "." + QuoteIdent(col);
     h.carried[x] = out;
   }
+}
+
+// ===== analytic functions =====
+// f(…) OVER (PARTITION BY … ORDER BY … frame) maps onto SQLite's window functions, which
+// share Oracle's default frames; NULLs are ordered as Oracle orders them.
+TExpr Translator::Analytic(const Expr& e, const Scope& sc) {
+  static const std::map<std::string, std::pair<size_t, size_t>> kArity = {
+      {"ROW_NUMBER", {0, 0}},   {"RANK", {0, 0}},      {"DENSE_RANK", {0, 0}},
+      {"PERCENT_RANK", {0, 0}}, {"CUME_DIST", {0, 0}}, {"NTILE", {1, 1}},
+      {"LAG", {1, 3}},          {"LEAD", {1, 3}},      {"FIRST_VALUE", {1, 1}},
+      {"LAST_VALUE", {1, 1}},   {"COUNT", {1, 1}},     {"SUM", {1, 1}},
+      {"AVG", {1, 1}},          {"MIN", {1, 1}},       {"MAX", {1, 1}}};
+  const std::string& f = e.text;
+  auto known = kArity.find(f);
+  if (e.parts.size() > 1 || known == kArity.end())
+    throw OraError(904, "\"" + f + "\": invalid identifier", e.offset);
+  const Window& w = *e.over;
+  bool ranking = known->second.second == 0 || f == "NTILE";
+  if (ranking && w.order_by.empty())
+    throw OraError(30485, "missing ORDER BY expression in the window specification", w.offset);
+  if (e.distinct) {
+    if (!w.order_by.empty()) throw OraError(30487, "ORDER BY not allowed here", w.offset);
+    throw OraError(3001, "unimplemented feature", e.offset);
+  }
+  TExpr r;
+  r.type = SqlType::Of(TypeKind::Number);
+  std::string args;
+  if (e.star) {
+    if (f != "COUNT") throw OraError(936, "missing expression", e.offset);
+    args = "*";
+  } else {
+    Arity(e, known->second.first, known->second.second);
+    for (size_t i = 0; i < e.args.size(); ++i) {
+      TExpr a = Value(*e.args[i], sc);
+      r.aggregate = r.aggregate || a.aggregate;  // sum(sum(x)) OVER (…) in a grouped block
+      bool numeric = (f == "SUM" || f == "AVG" || i > 0) && (IsText(a.type) || a.is_bind);
+      args += (i ? ", " : "") + (numeric && f != "LAG" && f != "LEAD" ? "ora_num(" + a.sql + ")"
+                                 : i == 0                             ? ByInstant(a)
+                                                                      : a.sql);
+      if (i == 0 && (f == "LAG" || f == "LEAD" || f == "FIRST_VALUE" || f == "LAST_VALUE" ||
+                     f == "MIN" || f == "MAX"))
+        r.type = a.type.IsFixedChar() ? SqlType::Text(a.type.length) : a.type;
+    }
+  }
+  r.sql = Utf8Lower(f) + "(" + args + ") OVER (" + WindowSql(w, sc) + ")";
+  return r;
+}
+
+std::string Translator::WindowSql(const Window& w, const Scope& sc) {
+  std::string s;
+  for (const auto& p : w.partition_by)
+    s += (s.empty() ? "PARTITION BY " : ", ") + ByInstant(Value(*p, sc));
+  std::string order;
+  for (const auto& o : w.order_by) {
+    bool nulls_first = o.nulls == 1 || (o.nulls == 0 && o.desc);
+    order += (order.empty() ? "ORDER BY " : ", ") + ByInstant(Value(*o.expr, sc)) +
+             (o.desc ? " DESC" : " ASC") + (nulls_first ? " NULLS FIRST" : " NULLS LAST");
+  }
+  if (!order.empty()) s += (s.empty() ? "" : " ") + order;
+  if (w.unit.empty()) return s;
+  if (w.unit == "RANGE" && (w.start.offset || w.end.offset) && w.order_by.size() != 1)
+    throw OraError(30486, "invalid window aggregation group in the window specification", w.offset);
+  auto bound = [&](const sql::FrameBound& b) {
+    if (!b.offset) return b.kind;
+    TExpr n = Value(*b.offset, sc);
+    return (IsText(n.type) || n.is_bind ? "ora_num(" + n.sql + ")" : n.sql) + " " + b.kind;
+  };
+  if (!w.between && w.start.kind.find("FOLLOWING") != std::string::npos)
+    throw OraError(30486, "invalid window aggregation group in the window specification", w.offset);
+  s += " " + w.unit + " ";
+  s += w.between ? "BETWEEN " + bound(w.start) + " AND " + bound(w.end) : bound(w.start);
+  return s;
+}
+
+// LISTAGG(x [, sep]) WITHIN GROUP (ORDER BY …) [OVER (PARTITION BY …)]: ora_listagg orders
+// the values itself (flags: per key, a/d for the direction and f/l for NULLS FIRST/LAST).
+TExpr Translator::Listagg(const Expr& e, const Scope& sc) {
+  if (!e.within) throw OraError(2000, "missing WITHIN keyword", e.end);
+  Arity(e, 1, 2);
+  if (e.over && !e.over->order_by.empty())
+    throw OraError(30487, "ORDER BY not allowed here", e.over->offset);
+  TExpr v = Value(*e.args[0], sc);
+  std::string sep = e.args.size() > 1 ? Value(*e.args[1], sc).sql : "NULL";
+  std::string flags, keys;
+  for (const auto& o : e.within->order_by) {
+    bool nulls_first = o.nulls == 1 || (o.nulls == 0 && o.desc);
+    flags += std::string(o.desc ? "d" : "a") + (nulls_first ? "f" : "l");
+    keys += ", " + ByInstant(Value(*o.expr, sc));
+  }
+  TExpr r;
+  r.sql = "ora_listagg(" + TextOf(v) + ", " + sep + ", '" + flags + "'" + keys + ")";
+  if (e.over)
+    r.sql += " OVER (" + WindowSql(*e.over, sc) + ")";
+  else
+    r.aggregate = true;
+  r.type = SqlType::Text(4000);
+  return r;
 }
 
 // With DISTINCT, ORDER BY may only name what the select list has.

@@ -14,6 +14,7 @@ namespace ociembedded::sql {
 
 struct Select;
 struct Expr;
+struct Window;
 using ExprP = std::unique_ptr<Expr>;
 using SelectP = std::unique_ptr<Select>;
 
@@ -56,6 +57,8 @@ struct Expr {
   bool has_else = false;
   bool outer_join = false;  // a column followed by (+)
   std::string quantifier;   // ANY / ALL / SOME
+  std::unique_ptr<Window> over;    // f(…) OVER (…): an analytic function
+  std::unique_ptr<Window> within;  // LISTAGG(…) WITHIN GROUP (ORDER BY …): order_by only
 
   int height = 0;  // levels of the tree from here down, once the parser has counted them
 
@@ -91,6 +94,22 @@ struct OrderItem {
   ExprP expr;
   bool desc = false;
   int nulls = 0;  // 0 default, 1 first, 2 last
+};
+
+// One end of a window frame: UNBOUNDED PRECEDING|FOLLOWING, CURRENT ROW, n PRECEDING|FOLLOWING.
+struct FrameBound {
+  std::string kind;  // "UNBOUNDED PRECEDING", "CURRENT ROW", "PRECEDING", "FOLLOWING", …
+  ExprP offset;      // n of n PRECEDING|FOLLOWING
+};
+
+// OVER (PARTITION BY … ORDER BY … [ROWS|RANGE frame]).
+struct Window {
+  std::vector<ExprP> partition_by;
+  std::vector<OrderItem> order_by;
+  std::string unit;  // ROWS or RANGE; empty: the default frame
+  FrameBound start, end;
+  bool between = false;  // BETWEEN start AND end (else start alone)
+  int offset = 0;
 };
 
 struct QueryBlock {

@@ -1816,7 +1816,18 @@ class Parser {
         while (AcceptSym(","));
       }
       ExpectSym(")");
-      if (Peek().Is("OVER")) throw OraError(3001, "unimplemented feature", Offset());
+      if (Peek().Is("WITHIN") && Peek(1).Is("GROUP")) {
+        Take();
+        Take();
+        ExpectSym("(");
+        f->within = std::make_unique<Window>();
+        f->within->offset = Offset();
+        Expect("ORDER");
+        Expect("BY");
+        f->within->order_by = OrderBy();
+        ExpectSym(")");
+      }
+      if (Accept("OVER")) f->over = WindowClause();
       f->end = PrevEnd();
       return f;
     }
@@ -1830,6 +1841,57 @@ class Parser {
     }
     e->end = PrevEnd();
     return e;
+  }
+
+  // (PARTITION BY … ORDER BY … ROWS|RANGE [BETWEEN] bound [AND bound]) after OVER.
+  std::unique_ptr<Window> WindowClause() {
+    Nest nest(*this);
+    auto w = std::make_unique<Window>();
+    w->offset = Offset();
+    ExpectSym("(");
+    if (Accept("PARTITION")) {
+      Expect("BY");
+      do w->partition_by.push_back(Expression());
+      while (AcceptSym(","));
+    }
+    if (Accept("ORDER")) {
+      Expect("BY");
+      w->order_by = OrderBy();
+      if (Peek().Is("ROWS") || Peek().Is("RANGE")) {
+        w->unit = Take().text;
+        w->between = Accept("BETWEEN");
+        w->start = Bound();
+        if (w->between) {
+          Expect("AND");
+          w->end = Bound();
+        }
+      }
+    }
+    ExpectSym(")");
+    return w;
+  }
+  FrameBound Bound() {
+    FrameBound b;
+    if (Accept("UNBOUNDED")) {
+      if (Accept("PRECEDING"))
+        b.kind = "UNBOUNDED PRECEDING";
+      else if (Accept("FOLLOWING"))
+        b.kind = "UNBOUNDED FOLLOWING";
+      else
+        Fail(905, "missing keyword");
+    } else if (Accept("CURRENT")) {
+      Expect("ROW");
+      b.kind = "CURRENT ROW";
+    } else {
+      b.offset = Additive();
+      if (Accept("PRECEDING"))
+        b.kind = "PRECEDING";
+      else if (Accept("FOLLOWING"))
+        b.kind = "FOLLOWING";
+      else
+        Fail(905, "missing keyword");
+    }
+    return b;
   }
 
   ExprP TrimCall(ExprP f) {
