@@ -17,6 +17,26 @@ namespace {
 
 using K = sql::Stmt::Kind;
 
+std::string Cols(const std::vector<std::string>& cols, const std::string& prefix = "") {
+  std::string r;
+  for (const std::string& c : cols) r += (r.empty() ? "" : ", ") + prefix + QuoteIdent(c);
+  return r;
+}
+
+std::string Match(const std::vector<std::string>& a, const std::string& pa,
+                  const std::vector<std::string>& b, const std::string& pb) {
+  std::string r;
+  for (size_t i = 0; i < a.size(); ++i)
+    r += (i ? " AND " : "") + pb + QuoteIdent(b[i]) + " = " + pa + QuoteIdent(a[i]);
+  return r;
+}
+
+std::string Trigger(const std::string& owner, const std::string& cons, const std::string& suffix) {
+  return QuoteIdent(owner + "." + cons + "$" + suffix);
+}
+
+}  // namespace
+
 SqlType DeclaredType(const sql::ColumnDef& c, bool char_db) {
   SqlType t = TypeFromName(c.type, 0, 0, -127, false);
   if (t.kind == TypeKind::Number) {
@@ -45,26 +65,6 @@ SqlType DeclaredType(const sql::ColumnDef& c, bool char_db) {
   }
   return t;
 }
-
-std::string Cols(const std::vector<std::string>& cols, const std::string& prefix = "") {
-  std::string r;
-  for (const std::string& c : cols) r += (r.empty() ? "" : ", ") + prefix + QuoteIdent(c);
-  return r;
-}
-
-std::string Match(const std::vector<std::string>& a, const std::string& pa,
-                  const std::vector<std::string>& b, const std::string& pb) {
-  std::string r;
-  for (size_t i = 0; i < a.size(); ++i)
-    r += (i ? " AND " : "") + pb + QuoteIdent(b[i]) + " = " + pa + QuoteIdent(a[i]);
-  return r;
-}
-
-std::string Trigger(const std::string& owner, const std::string& cons, const std::string& suffix) {
-  return QuoteIdent(owner + "." + cons + "$" + suffix);
-}
-
-}  // namespace
 
 void SessionImpl::BumpVersion() {
   Exec(conn_, "UPDATE ora$meta SET value = value + 1 WHERE key = 'version'");
@@ -166,6 +166,12 @@ void SessionImpl::DdlBody(const sql::Stmt& s) {
     case K::Comment:
       Comment(s);
       break;
+    case K::Rename: {
+      const CatObject* o = catalog_->Find(Owner(""), s.name);
+      if (!o) throw OraError(4043, "object " + s.name + " does not exist");
+      RenameObject(*o, s.alias);
+      break;
+    }
     default:
       throw OraError(3001, "unimplemented feature", s.offset);
   }
@@ -864,6 +870,13 @@ void SessionImpl::AlterTable(const sql::Stmt& s) {
   for (const sql::ConstraintDef& k : s.constraints) {
     const CatObject* cur = catalog_->Find(t.owner, t.name);
     AddConstraint(*cur, k, true);
+  }
+  for (const sql::ColumnDef& d : s.modify_columns) ModifyColumn(t, d);
+  if (!s.new_name.empty()) {
+    if (s.rename_column.empty())
+      RenameObject(t, s.new_name);
+    else
+      RenameColumn(t, s.rename_column, s.new_name);
   }
   if (!s.drop_constraint.empty()) {
     std::string name = s.drop_constraint;

@@ -159,6 +159,8 @@ struct ColumnDef {
   std::string default_text;  // as written
   bool not_null = false;
   std::string not_null_name;
+  bool null_given = false;  // ALTER TABLE … MODIFY c NULL
+  bool type_given = true;   // MODIFY may change only the default or the nullability
   // Inline constraints other than NOT NULL end up in the table's constraint list.
 };
 
@@ -250,7 +252,8 @@ struct Stmt {
   std::vector<ConstraintDef> constraints;  // CREATE TABLE / ALTER TABLE ADD CONSTRAINT
   std::vector<std::string> drop_columns;   // ALTER TABLE DROP
   std::string drop_constraint;             // ALTER TABLE DROP CONSTRAINT
-  std::vector<std::string> modify;         // unused
+  std::vector<ColumnDef> modify_columns;   // ALTER TABLE MODIFY
+  std::string rename_column, new_name;     // ALTER TABLE RENAME COLUMN c TO n | RENAME TO n
   std::string view_text;                   // CREATE VIEW: the query as written
   std::string view_restriction;            // CREATE VIEW … WITH READ ONLY | CHECK OPTION
   std::shared_ptr<const TriggerDef> trigger;  // CREATE TRIGGER

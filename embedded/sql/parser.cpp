@@ -760,6 +760,24 @@ class Parser {
     s.column_defs.push_back(std::move(c));
   }
 
+  // MODIFY c [type] [DEFAULT x] [[CONSTRAINT n] NOT NULL | NULL]: at least one of them.
+  void ModifyColumn(Stmt& s) {
+    ColumnDef c;
+    c.offset = Offset();
+    c.name = Identifier();
+    c.type_given =
+        !(Peek().Is("DEFAULT") || Peek().Is("NOT") || Peek().Is("NULL") ||
+          Peek().Is("CONSTRAINT") || AtEnd() || Peek().IsSymbol(",") || Peek().IsSymbol(")"));
+    if (c.type_given) DataType(c);
+    size_t constraints = s.constraints.size();
+    ColumnConstraints(s, c);
+    if (s.constraints.size() != constraints)  // keys and checks go with ADD CONSTRAINT
+      throw OraError(3001, "unimplemented feature", c.offset);
+    if (!c.type_given && !c.default_expr && !c.not_null && !c.null_given)
+      Fail(905, "missing keyword");
+    s.modify_columns.push_back(std::move(c));
+  }
+
   void ColumnConstraints(Stmt& s, ColumnDef& c) {
     for (;;) {
       if (Accept("DEFAULT")) {
@@ -775,6 +793,7 @@ class Parser {
         c.not_null = true;
         c.not_null_name = name;
       } else if (Accept("NULL")) {
+        c.null_given = true;
       } else if (Accept("PRIMARY")) {
         Expect("KEY");
         ConstraintDef k{name, 'P', {c.name}, "", "", {}, false, false, nullptr, "", false};
@@ -1122,6 +1141,19 @@ class Parser {
         Fail(905, "missing keyword");
       }
       if (Accept("CASCADE")) Accept("CONSTRAINTS");
+    } else if (Accept("MODIFY")) {
+      bool paren = AcceptSym("(");
+      do ModifyColumn(*s);
+      while (paren && AcceptSym(","));
+      if (paren) ExpectSym(")");
+    } else if (Accept("RENAME")) {
+      if (Accept("COLUMN")) {
+        s->rename_column = Identifier();
+        Expect("TO");
+      } else {
+        Expect("TO");
+      }
+      s->new_name = Identifier();
     } else if ((Peek().Is("ENABLE") || Peek().Is("DISABLE")) && Peek(1).Is("ALL") &&
                Peek(2).Is("TRIGGERS")) {
       s->object_type = "TRIGGER";
