@@ -29,6 +29,10 @@ std::string SqliteName(const std::string& owner, const std::string& name) {
   return QuoteIdent(owner + "." + name);
 }
 
+std::string SqliteIndexName(const std::string& owner, const std::string& name) {
+  return QuoteIdent(owner + "." + name + "\"i");
+}
+
 const CatObject* Catalog::FindById(int64_t id) const {
   for (const auto& [k, o] : objects)
     if (o.id == id) return &o;

@@ -81,6 +81,10 @@ class Catalog {
 
 // Quoted SQLite name of an Oracle object: "OWNER.NAME".
 std::string SqliteName(const std::string& owner, const std::string& name);
+// Quoted SQLite name of an index. Indexes have their own namespace in Oracle but share SQLite's
+// with tables, so the name carries a double quote, which no Oracle name can hold. Databases made
+// before this may still have indexes under SqliteName.
+std::string SqliteIndexName(const std::string& owner, const std::string& name);
 // Quotes a SQLite identifier.
 std::string QuoteIdent(const std::string& name);
 // Quotes a string literal for SQLite.

@@ -249,8 +249,16 @@ void CreateCatalogTables(sqlite3* db) {
   Exec(db, kTriggersTable);
 }
 
+// ALL_OBJECTS where units can have compile errors (files made before stored units cannot).
+constexpr const char* kObjectsWithStatus =
+    "SELECT owner, name, obj, obj, type, created, last_ddl, CASE WHEN type IN ('PROCEDURE', "
+    "'FUNCTION') AND EXISTS (SELECT 1 FROM ora$errors e WHERE e.obj = ora$objects.obj) THEN "
+    "'INVALID' ELSE 'VALID' END, 'N' FROM ora$objects";
+
 void CreateDictionaryViews(sqlite3* db) {
   std::string sql = "CREATE TEMP VIEW IF NOT EXISTS \"SYS.DUAL\"(\"DUMMY\") AS SELECT 'X';";
+  const bool errors_table =
+      QueryInt(db, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$errors'") > 0;
   for (const View& v : kViews) {
     std::vector<CatColumn> cols = ParseColumns(v.columns);
     std::string names;
@@ -259,8 +267,9 @@ void CreateDictionaryViews(sqlite3* db) {
     bool derived = v.owner_column && n.rfind("ALL_", 0) == 0;
     // The DBA_ view has every row; the ALL_ view only those the session may see.
     std::string full = derived ? "DBA_" + n.substr(4) : n;
+    std::string body = errors_table && n == "ALL_OBJECTS" ? kObjectsWithStatus : ViewBody(v);
     sql += "CREATE TEMP VIEW IF NOT EXISTS " + SqliteName("SYS", full) + "(" + names + ") AS " +
-           ViewBody(v) + ";";
+           body + ";";
     if (derived) {
       sql += "CREATE TEMP VIEW IF NOT EXISTS " + SqliteName("SYS", v.name) + " AS SELECT * FROM " +
              SqliteName("SYS", full) + " WHERE " + AllViewFilter(n, v.owner_column) + ";";

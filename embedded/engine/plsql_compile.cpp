@@ -60,6 +60,7 @@ class Rewriter {
 
   // Appends the rewritten tokens [first, last) to `out`.
   void Run(Range r) {
+    first_ = r.first;
     const auto& t = f_.code->unit->tokens;
     const std::string& text = f_.code->unit->text;
     for (int k = r.first; k < r.last;) {
@@ -137,7 +138,8 @@ class Rewriter {
   // Replaces the reference starting at token k; returns the tokens consumed (0: copy as is).
   int Replace(int k, int last) {
     const Token& t = Tok(k);
-    bool after_dot = k > 0 && Tok(k - 1).IsSymbol(".");
+    // Only a dot inside the range qualifies: "1 .. n" ends with one before the range of n.
+    bool after_dot = k > first_ && Tok(k - 1).IsSymbol(".");
     if (t.kind == TokenKind::Bind) {
       Ref r;
       r.kind = Ref::Kind::Bind;
@@ -238,6 +240,7 @@ class Rewriter {
   Interpreter& in_;
   Frame& f_;
   bool sql_;
+  int first_ = 0;
   std::set<std::string> columns_;
 };
 

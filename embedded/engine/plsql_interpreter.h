@@ -30,6 +30,17 @@ Value CallStored(SessionImpl& session, const StoredUnit& unit, std::vector<Value
 // exists but does not compile.
 std::shared_ptr<const StoredUnit> FindStored(SessionImpl& session, const std::string& qualified);
 
+// One finding of the compile-time check: a message ("PLS-00201: …", "PL/SQL: Statement
+// ignored") at a byte offset of the unit's text.
+struct CompileProblem {
+  int offset = 0;
+  std::string text;
+};
+
+// Checks a parsed stored unit as Oracle's compiler would, without running it (plsql_check.cpp):
+// the names its statements use must be declared. Empty when the unit is valid.
+std::vector<CompileProblem> CheckUnit(SessionImpl& session, std::shared_ptr<const Unit> unit);
+
 class Interpreter {
  public:
   explicit Interpreter(SessionImpl& session) : s_(session) {}

@@ -67,6 +67,8 @@ void Call(sqlite3_context* c, int n, sqlite3_value** v) {
     } guard{++depth};
     ToSqlite(c, plsql::CallStored(*session, *unit, args));
   } catch (const OraError& e) {
+    // As in Oracle, a NO_DATA_FOUND that leaves the function reads as NULL in SQL.
+    if (e.Code() == 1403) return sqlite3_result_null(c);
     sqlite3_result_error(c, e.Text().c_str(), -1);
   } catch (const std::exception& e) {
     sqlite3_result_error(c, e.what(), -1);
@@ -98,7 +100,7 @@ bool StoredFunctionType(SessionImpl& session, const std::vector<std::string>& pa
   try {
     unit = plsql::FindStored(session, name);
   } catch (const OraError&) {
-    return false;  // invalid: the call fails as an unknown function would
+    throw OraError(6575, "Package or function " + parts.back() + " is in an invalid state");
   }
   if (!unit || unit->unit->kind != plsql::Unit::Kind::Function) return false;
   *result = FromTypeName(unit->unit->return_type.name);

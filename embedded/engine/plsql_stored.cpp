@@ -2,6 +2,7 @@
 // catalog (ALL_OBJECTS, ALL_SOURCE) even when it does not compile (ORA-24344, as Oracle does);
 // calls parse it once per catalog version and report an invalid unit as PLS-00905.
 #include <algorithm>
+#include <set>
 
 #include "embedded/engine/plsql_interpreter.h"
 #include "embedded/engine/privilege_checks.h"
@@ -15,8 +16,16 @@ namespace {
 struct StoredCache {
   int64_t version = -1;
   std::map<int64_t, std::shared_ptr<const plsql::StoredUnit>> units;  // by object id
-  std::map<int64_t, std::string> errors;                              // units that do not compile
+  std::set<int64_t> checking;  // invalid units being compiled again, against mutual recursion
 };
+
+// Whether CREATE recorded errors for the unit (USER_ERRORS); such a unit is INVALID.
+bool HasCompileErrors(SessionImpl& session, int64_t obj) {
+  sqlite3* db = session.Connection();
+  if (QueryInt(db, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$errors'") == 0)
+    return false;
+  return QueryInt(db, "SELECT count(*) FROM ora$errors WHERE obj = " + std::to_string(obj)) > 0;
+}
 
 }  // namespace
 
@@ -35,21 +44,30 @@ void SessionImpl::CreateProgram(const sql::Stmt& s) {
   }
   int64_t obj = NewObject(owner, s.name, s.object_type, s.view_text);
   const std::string kPrefix = "CREATE ";
-  try {
-    plsql::ParseUnit(kPrefix + s.view_text);
-  } catch (const OraError& e) {
-    compile_warning_ = true;
-    // Line and column in the stored source; the message without the ORA-06550 line.
-    int at = std::max(0, e.ParseOffset() - static_cast<int>(kPrefix.size()));
+  const std::string source = kPrefix + s.view_text;
+  // Line and column in the stored source, which starts after the prefix.
+  int sequence = 0;
+  auto record = [&](int offset, const std::string& text) {
+    int at = std::max(0, offset - static_cast<int>(kPrefix.size()));
     int line = plsql::LineOf(s.view_text, at);
     size_t bol = s.view_text.rfind('\n', at > 0 ? static_cast<size_t>(at) - 1 : 0);
     int column = at - (bol == std::string::npos || at == 0 ? 0 : static_cast<int>(bol) + 1) + 1;
+    SqliteStmt st(conn_, "INSERT INTO ora$errors VALUES (?, ?, ?, ?, ?)");
+    st.Bind(1, obj).Bind(2, int64_t{++sequence}).Bind(3, int64_t{line}).Bind(4, int64_t{column});
+    st.Bind(5, text).Step();
+    compile_warning_ = true;
+  };
+  std::shared_ptr<const plsql::Unit> unit;
+  try {
+    unit = plsql::ParseUnit(source);
+  } catch (const OraError& e) {
+    // The message without the ORA-06550 line.
     std::string text = e.Text();
     size_t nl = text.find('\n');
-    SqliteStmt st(conn_, "INSERT INTO ora$errors VALUES (?, 1, ?, ?, ?)");
-    st.Bind(1, obj).Bind(2, int64_t{line}).Bind(3, int64_t{column});
-    st.Bind(4, nl == std::string::npos ? text : text.substr(nl + 1)).Step();
+    record(e.ParseOffset(), nl == std::string::npos ? text : text.substr(nl + 1));
+    return;
   }
+  for (const plsql::CompileProblem& p : plsql::CheckUnit(*this, unit)) record(p.offset, p.text);
 }
 
 void SessionImpl::DropProgram(const sql::Stmt& s) {
@@ -85,10 +103,22 @@ std::shared_ptr<const StoredUnit> FindStored(SessionImpl& session, const std::st
   auto su = std::make_shared<StoredUnit>();
   su->owner = o->owner;
   su->name = o->name;
+  OraError invalid(6550, "PLS-00905: object " + o->owner + "." + o->name + " is invalid");
   try {
     su->unit = ParseUnit("CREATE " + o->text);
   } catch (const OraError&) {
-    throw OraError(6550, "PLS-00905: object " + o->owner + "." + o->name + " is invalid");
+    throw invalid;
+  }
+  // An invalid unit is compiled again when called, as Oracle does: what it named may exist now.
+  // Its errors stay recorded until CREATE OR REPLACE.
+  if (HasCompileErrors(session, o->id)) {
+    if (!cache.checking.insert(o->id).second) throw invalid;
+    struct Done {
+      std::set<int64_t>& s;
+      int64_t id;
+      ~Done() { s.erase(id); }
+    } done{cache.checking, o->id};
+    if (!CheckUnit(session, su->unit).empty()) throw invalid;
   }
   cache.units[o->id] = su;
   return su;

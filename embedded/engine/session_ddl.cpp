@@ -17,6 +17,26 @@ namespace {
 
 using K = sql::Stmt::Kind;
 
+std::string Cols(const std::vector<std::string>& cols, const std::string& prefix = "") {
+  std::string r;
+  for (const std::string& c : cols) r += (r.empty() ? "" : ", ") + prefix + QuoteIdent(c);
+  return r;
+}
+
+std::string Match(const std::vector<std::string>& a, const std::string& pa,
+                  const std::vector<std::string>& b, const std::string& pb) {
+  std::string r;
+  for (size_t i = 0; i < a.size(); ++i)
+    r += (i ? " AND " : "") + pb + QuoteIdent(b[i]) + " = " + pa + QuoteIdent(a[i]);
+  return r;
+}
+
+std::string Trigger(const std::string& owner, const std::string& cons, const std::string& suffix) {
+  return QuoteIdent(owner + "." + cons + "$" + suffix);
+}
+
+}  // namespace
+
 SqlType DeclaredType(const sql::ColumnDef& c, bool char_db) {
   SqlType t = TypeFromName(c.type, 0, 0, -127, false);
   if (t.kind == TypeKind::Number) {
@@ -46,26 +66,6 @@ SqlType DeclaredType(const sql::ColumnDef& c, bool char_db) {
   return t;
 }
 
-std::string Cols(const std::vector<std::string>& cols, const std::string& prefix = "") {
-  std::string r;
-  for (const std::string& c : cols) r += (r.empty() ? "" : ", ") + prefix + QuoteIdent(c);
-  return r;
-}
-
-std::string Match(const std::vector<std::string>& a, const std::string& pa,
-                  const std::vector<std::string>& b, const std::string& pb) {
-  std::string r;
-  for (size_t i = 0; i < a.size(); ++i)
-    r += (i ? " AND " : "") + pb + QuoteIdent(b[i]) + " = " + pa + QuoteIdent(a[i]);
-  return r;
-}
-
-std::string Trigger(const std::string& owner, const std::string& cons, const std::string& suffix) {
-  return QuoteIdent(owner + "." + cons + "$" + suffix);
-}
-
-}  // namespace
-
 void SessionImpl::BumpVersion() {
   Exec(conn_, "UPDATE ora$meta SET value = value + 1 WHERE key = 'version'");
 }
@@ -87,6 +87,11 @@ std::string SessionImpl::NewConstraintName() {
   char buf[32];
   std::snprintf(buf, sizeof buf, "SYS_C%07lld", static_cast<long long>(n));
   return buf;
+}
+
+void SessionImpl::DropSqliteIndex(const std::string& owner, const std::string& name) {
+  Exec(conn_, "DROP INDEX IF EXISTS " + SqliteIndexName(owner, name));
+  Exec(conn_, "DROP INDEX IF EXISTS " + SqliteName(owner, name));  // made by earlier builds
 }
 
 void SessionImpl::CheckNameFree(const std::string& owner, const std::string& name, int offset) {
@@ -161,6 +166,12 @@ void SessionImpl::DdlBody(const sql::Stmt& s) {
     case K::Comment:
       Comment(s);
       break;
+    case K::Rename: {
+      const CatObject* o = catalog_->Find(Owner(""), s.name);
+      if (!o) throw OraError(4043, "object " + s.name + " does not exist");
+      RenameObject(*o, s.alias);
+      break;
+    }
     default:
       throw OraError(3001, "unimplemented feature", s.offset);
   }
@@ -285,8 +296,8 @@ void SessionImpl::AddConstraint(const CatObject& table_in, const sql::Constraint
         throw OraError(2261, "such unique or primary key already exists in the table");
     }
     int rc = sqlite3_exec(conn_,
-                          ("CREATE UNIQUE INDEX " + SqliteName(owner, name) + " ON " + tname + "(" +
-                           Cols(k.columns) + ")")
+                          ("CREATE UNIQUE INDEX " + SqliteIndexName(owner, name) + " ON " + tname +
+                           "(" + Cols(k.columns) + ")")
                               .c_str(),
                           nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -481,7 +492,7 @@ void SessionImpl::DropConstraint(const std::string& owner, const std::string& na
       for (const CatConstraint* ref : catalog_->ReferencesTo(k.owner, k.table_name))
         if (ref->r_owner == owner && ref->r_name == name)
           throw OraError(2273, "this unique/primary key is referenced by some foreign keys");
-      Exec(conn_, "DROP INDEX IF EXISTS " + SqliteName(owner, name));
+      DropSqliteIndex(owner, name);
       Exec(conn_,
            "DELETE FROM ora$ind_columns WHERE obj IN (SELECT obj FROM ora$objects WHERE owner = " +
                QuoteText(owner) + " AND name = " + QuoteText(name) + " AND type = 'INDEX')");
@@ -621,12 +632,12 @@ void SessionImpl::CreateIndex(const sql::Stmt& s) {
   }
   for (const std::string& c : s.index_columns)
     if (!table.Column(c)) throw OraError(904, "\"" + c + "\": invalid identifier");
-  int rc = sqlite3_exec(
-      conn_,
-      ("CREATE " + std::string(s.unique ? "UNIQUE " : "") + "INDEX " + SqliteName(owner, s.name) +
-       " ON " + table.sqlite_name + "(" + Cols(s.index_columns) + ")")
-          .c_str(),
-      nullptr, nullptr, nullptr);
+  int rc = sqlite3_exec(conn_,
+                        ("CREATE " + std::string(s.unique ? "UNIQUE " : "") + "INDEX " +
+                         SqliteIndexName(owner, s.name) + " ON " + table.sqlite_name + "(" +
+                         Cols(s.index_columns) + ")")
+                            .c_str(),
+                        nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     if ((sqlite3_extended_errcode(conn_) & 0xff) == SQLITE_CONSTRAINT)
       throw OraError(1452, "cannot CREATE UNIQUE INDEX; duplicate keys found");
@@ -761,14 +772,17 @@ void SessionImpl::Drop(const sql::Stmt& s) {
   }
   if (type == "INDEX") {
     std::string owner = Owner(s.schema);
-    SqliteStmt st(conn_,
-                  "SELECT obj FROM ora$objects WHERE owner = ? AND name = ? AND type = 'INDEX'");
-    st.Bind(1, owner).Bind(2, s.name);
-    if (!st.Step()) throw OraError(1418, "specified index does not exist", s.name_offset);
-    int64_t obj = st.Int(0);
+    int64_t obj = 0;
+    {  // finished before the DROP, which SQLite refuses while a read is pending
+      SqliteStmt st(conn_,
+                    "SELECT obj FROM ora$objects WHERE owner = ? AND name = ? AND type = 'INDEX'");
+      st.Bind(1, owner).Bind(2, s.name);
+      if (!st.Step()) throw OraError(1418, "specified index does not exist", s.name_offset);
+      obj = st.Int(0);
+    }
     if (catalog_->constraints.count({owner, s.name}))
       throw OraError(2429, "cannot drop index used for enforcement of unique/primary key");
-    Exec(conn_, "DROP INDEX " + SqliteName(owner, s.name));
+    DropSqliteIndex(owner, s.name);
     Exec(conn_, "DELETE FROM ora$ind_columns WHERE obj = " + std::to_string(obj));
     Exec(conn_, "DELETE FROM ora$indexes WHERE obj = " + std::to_string(obj));
     Exec(conn_, "DELETE FROM ora$objects WHERE obj = " + std::to_string(obj));
@@ -857,6 +871,13 @@ void SessionImpl::AlterTable(const sql::Stmt& s) {
     const CatObject* cur = catalog_->Find(t.owner, t.name);
     AddConstraint(*cur, k, true);
   }
+  for (const sql::ColumnDef& d : s.modify_columns) ModifyColumn(t, d);
+  if (!s.new_name.empty()) {
+    if (s.rename_column.empty())
+      RenameObject(t, s.new_name);
+    else
+      RenameColumn(t, s.rename_column, s.new_name);
+  }
   if (!s.drop_constraint.empty()) {
     std::string name = s.drop_constraint;
     if (name == "\x01P") {
@@ -883,7 +904,7 @@ void SessionImpl::AlterTable(const sql::Stmt& s) {
     std::vector<std::pair<std::string, std::string>> drop;
     while (idx.Step()) drop.emplace_back(idx.Text(0), idx.Text(1));
     for (const auto& [o, n] : drop) {
-      Exec(conn_, "DROP INDEX IF EXISTS " + SqliteName(o, n));
+      DropSqliteIndex(o, n);
       Exec(conn_, "DELETE FROM ora$objects WHERE owner = " + QuoteText(o) +
                       " AND name = " + QuoteText(n) + " AND type = 'INDEX'");
     }

@@ -6,11 +6,12 @@
 #include "embedded/engine/arguments_view.h"
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
+#include "embedded/engine/listagg.h"
 #include "embedded/engine/lob_functions.h"
 #include "embedded/engine/plsql_sql_call.h"
-#include "embedded/engine/row_dml.h"
 #include "embedded/engine/privilege_checks.h"
 #include "embedded/engine/privilege_dictionary.h"
+#include "embedded/engine/row_dml.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/sqlite_util.h"
 #include "embedded/engine/statement_impl.h"
@@ -55,6 +56,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
   try {
     RegisterSqlFunctions(conn_, &ctx_);
     RegisterLobFunctions(conn_);
+    RegisterListagg(conn_);
     RegisterPlSqlCall(conn_, this);
     RegisterArgumentsView(conn_, this);
     RegisterPrivilegeFunctions(conn_, this);

@@ -29,6 +29,9 @@
 
 namespace ociembedded {
 
+// The type a column definition declares, with Oracle's range checks (session_ddl.cpp).
+SqlType DeclaredType(const sql::ColumnDef& c, bool char_db);
+
 class StatementImpl;
 
 // A statement text parsed and translated for one schema and catalog version; shared by every
@@ -137,10 +140,15 @@ class SessionImpl : public Session {
   void CreateProgram(const sql::Stmt& s);
   void DropProgram(const sql::Stmt& s);
   void AlterTable(const sql::Stmt& s);
+  // ALTER TABLE … MODIFY, RENAME COLUMN, RENAME TO and RENAME (session_alter.cpp).
+  void ModifyColumn(const CatObject& table, const sql::ColumnDef& d);
+  void RenameColumn(const CatObject& table, const std::string& from, const std::string& to);
+  void RenameObject(const CatObject& o, const std::string& to);
   void Truncate(const sql::Stmt& s);
   void Comment(const sql::Stmt& s);
   void AddConstraint(const CatObject& table, const sql::ConstraintDef& k, bool validate_existing);
   void DropConstraint(const std::string& owner, const std::string& name);
+  void DropSqliteIndex(const std::string& owner, const std::string& name);
   void DropTableObject(const CatObject& t, bool cascade);
   int64_t NewObject(const std::string& owner, const std::string& name, const std::string& type,
                     const std::string& text);

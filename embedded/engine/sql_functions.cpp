@@ -569,6 +569,32 @@ void FDateAdd(Call& c) {
   DateTime r = FromSeconds(ToJulianSeconds(d) + days * 86400.0);
   c.Result(StoreDate(r));
 }
+// bind + x, bind - x, x + bind: the translation is shared by every execution, so the type of
+// the bind is only known here. A DATE bind arrives as stored date text; anything else is a number.
+void FBindArith(Call& c) {
+  if (c.AnyNull()) return c.ResultNull();
+  const bool minus = c.Text(2) == "-";
+  DateTime x, y;
+  const bool xd = c.Type(0) == SQLITE_TEXT && ParseStored(c.Text(0), &x);
+  const bool yd = c.Type(1) == SQLITE_TEXT && ParseStored(c.Text(1), &y);
+  if (xd && yd && minus)
+    return c.Result(Normalize((ToJulianSeconds(x) - ToJulianSeconds(y)) / 86400.0));
+  if (xd || (yd && !minus)) {
+    double days = c.Num(xd ? 1 : 0).AsDouble();
+    if (minus) days = -days;
+    return c.Result(StoreDate(FromSeconds(ToJulianSeconds(xd ? x : y) + days * 86400.0)));
+  }
+  Number a = c.Num(0), b = c.Num(1), r;
+  if (a.is_int && b.is_int &&
+      !(minus ? __builtin_sub_overflow(a.i, b.i, &r.i) : __builtin_add_overflow(a.i, b.i, &r.i)))
+    return c.Result(r);
+  c.Result(Normalize(minus ? a.AsDouble() - b.AsDouble() : a.AsDouble() + b.AsDouble()));
+}
+// The loop check of a hierarchical query: 1 when the child is none of its ancestors.
+void FConnectLoop(Call& c) {
+  if (c.Int(0) > 0) throw OraError(1436, "CONNECT BY loop in user data");
+  c.Result(Number{true, 1, 0});
+}
 void FDateDiff(Call& c) {
   if (c.AnyNull()) return c.ResultNull();
   double s = ToJulianSeconds(DateArg(c, 0)) - ToJulianSeconds(DateArg(c, 1));
@@ -1213,6 +1239,8 @@ const Def kDefs[] = {
     {"ora_any_to_char", 2, Thunk<FAnyToChar>, false},
     {"ora_date_add", 2, Thunk<FDateAdd>, false},
     {"ora_date_diff", 2, Thunk<FDateDiff>, false},
+    {"ora_bind_arith", 3, Thunk<FBindArith>, false},
+    {"ora_connect_loop", 1, Thunk<FConnectLoop>, false},
     {"ora_trunc_date", 2, Thunk<FTruncDate>, false},
     {"ora_round_date", 2, Thunk<FRoundDate>, false},
     {"ora_trunc", 1, Thunk<FTrunc>, true},

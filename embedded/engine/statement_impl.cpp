@@ -524,8 +524,6 @@ void StatementImpl::ExecuteOther() {
       break;
     case K::PlSqlBlock:
       throw OraError(3001, "unimplemented feature", s.offset);  // handled in Execute
-    case K::Rename:
-      throw OraError(3001, "unimplemented feature", s.offset);
     default:
       session_->ExecuteDdl(s);
       break;

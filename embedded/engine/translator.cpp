@@ -5,8 +5,9 @@
 #include <map>
 #include <set>
 
-#include "embedded/engine/ora_error.h"
 #include "embedded/engine/instant_collation.h"
+#include "embedded/engine/ora_error.h"
+#include "embedded/engine/sql_functions.h"
 #include "embedded/engine/time_zone.h"
 #include "embedded/engine/updatable_view.h"
 #include "embedded/sql/parser.h"
@@ -19,6 +20,7 @@ using sql::Expr;
 using sql::Select;
 using sql::Stmt;
 using sql::TableRef;
+using sql::Window;
 using K = Expr::Kind;
 
 struct TExpr {
@@ -40,6 +42,9 @@ struct Source {
   int64_t obj = 0;  // table object number (rowid), 0 for views and subqueries
   bool is_table = false;
   const CatObject* view = nullptr;  // a stored view
+  // Read through a derived table that renamed the columns to prefix + name (ROWNUM before
+  // aggregation); the rowid is prefix + "$rowid".
+  std::string col_prefix;
 };
 
 struct Scope {
@@ -55,6 +60,24 @@ struct SelectOut {
   std::vector<bool> nullable;
 };
 
+// A hierarchical query block being translated: what LEVEL, PRIOR and the CONNECT_BY_ pseudo-
+// columns read in the part of the translation under way.
+struct Hier {
+  std::string table;             // the derived table the rest of the block reads
+  bool outer = false;            // translating the rest of the block (not START WITH, CONNECT BY)
+  std::string level;             // SQL of LEVEL
+  const Scope* prior = nullptr;  // the parent row, for PRIOR in CONNECT BY
+  bool nocycle = false;
+  std::map<const Expr*, TExpr> carried;  // PRIOR x, CONNECT_BY_ROOT x, SYS_CONNECT_BY_PATH
+};
+
+// Calls fn on every node of e, not entering subqueries.
+void Walk(const Expr& e, const std::function<void(const Expr&)>& fn) {
+  fn(e);
+  for (const auto& a : e.args)
+    if (a) Walk(*a, fn);
+}
+
 std::string Num(long long v) { return std::to_string(v); }
 
 // Oracle's heading for an unnamed select-list item: the text upper-cased without blanks.
@@ -68,6 +91,13 @@ std::string Heading(const std::string& text) {
   }
   if (r.size() > 128) r.resize(128);
   return r;
+}
+
+// Analytic functions are computed after WHERE, GROUP BY and HAVING, so cannot appear there.
+void NoAnalytics(const Expr& e) {
+  Walk(e, [](const Expr& x) {
+    if (x.over) throw OraError(30483, "window  functions are not allowed here", x.offset);
+  });
 }
 
 class Translator {
@@ -151,7 +181,14 @@ class Translator {
   }
 
   std::string ColRef(const Source& s, const std::string& col) const {
-    return s.sql_alias.empty() ? QuoteIdent(col) : QuoteIdent(s.sql_alias) + "." + QuoteIdent(col);
+    if (s.sql_alias.empty()) return QuoteIdent(col);
+    return QuoteIdent(s.sql_alias) + "." + QuoteIdent(s.col_prefix + col);
+  }
+  static std::string RowidRef(const Source& s) {
+    if (s.sql_alias.empty()) return "rowid";
+    if (!s.col_prefix.empty())
+      return QuoteIdent(s.sql_alias) + "." + QuoteIdent(s.col_prefix + "$rowid");
+    return QuoteIdent(s.sql_alias) + ".rowid";
   }
 
   TExpr RowidOf(const Source& s, const Expr& e) {
@@ -171,7 +208,7 @@ class Translator {
           1445, "cannot select ROWID from, or sample, a join view without a key-preserved table",
           e.offset);
     TExpr r;
-    r.rowid_int = s.sql_alias.empty() ? "rowid" : QuoteIdent(s.sql_alias) + ".rowid";
+    r.rowid_int = RowidRef(s);
     r.rowid_obj = s.obj;
     r.sql = "ora_rowid(" + Num(s.obj) + ", " + r.rowid_int + ")";
     r.type = SqlType::Of(TypeKind::Rowid);
@@ -275,6 +312,9 @@ class Translator {
     } else if (n == "UID") {
       r.sql = "ora_uid()";
       r.type = SqlType::Of(TypeKind::Number);
+    } else if (n == "LEVEL" || n == "CONNECT_BY_ISLEAF" || n == "CONNECT_BY_ISCYCLE") {
+      if (in_check_) return false;
+      return HierPseudo(n, r);
     } else if (n == "ROWNUM") {
       if (in_check_) return false;
       r.sql = "row_number() OVER ()";
@@ -288,6 +328,43 @@ class Translator {
     if (in_check_)
       throw OraError(2436, "date or system variable wrongly specified in CHECK constraint");
     return true;
+  }
+
+  // ---------- hierarchical queries ----------
+  bool HierPseudo(const std::string& n, TExpr& r) {
+    if (!hier_) throw OraError(1788, "CONNECT BY clause required in this query block");
+    r.type = SqlType::Of(TypeKind::Number);
+    if (n == "LEVEL") {
+      r.sql = hier_->level;
+    } else if (!hier_->outer) {
+      return false;  // not in START WITH or CONNECT BY
+    } else if (n == "CONNECT_BY_ISLEAF") {
+      r.sql = QuoteIdent(hier_->table) + ".\"h$leaf\"";
+    } else {
+      if (!hier_->nocycle)
+        throw OraError(30930, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn");
+      r.sql = QuoteIdent(hier_->table) + ".\"h$cycle\"";
+    }
+    return true;
+  }
+
+  // PRIOR in CONNECT BY reads the parent row; elsewhere, and CONNECT_BY_ROOT, read a column the
+  // hierarchy carries down.
+  TExpr HierOperator(const Expr& e) {
+    if (hier_ && hier_->prior && e.op == "PRIOR") {
+      const Scope* parent = hier_->prior;
+      hier_->prior = nullptr;  // PRIOR PRIOR x is not a thing
+      struct Restore {
+        Hier* h;
+        const Scope* p;
+        ~Restore() { h->prior = p; }
+      } restore{hier_, parent};
+      return Value(*e.args[0], *parent);
+    }
+    if (!hier_) throw OraError(1788, "CONNECT BY clause required in this query block", e.offset);
+    auto it = hier_->carried.find(&e);
+    if (it != hier_->carried.end()) return it->second;
+    throw OraError(976, "Specified pseudocolumn or operator not allowed here.", e.offset);
   }
 
   // ---------- expressions ----------
@@ -373,6 +450,7 @@ class Translator {
       case K::Star:
         throw OraError(936, "missing expression", e.offset);
       case K::Unary: {
+        if (e.op == "PRIOR" || e.op == "CONNECT_BY_ROOT") return HierOperator(e);
         TExpr a = Value(*e.args[0], sc);
         if (e.op == "NOT") {
           r.sql = "(NOT " + a.sql + ")";
@@ -501,6 +579,17 @@ class Translator {
       if (IsText(x.type) || x.is_bind) return "ora_num(" + x.sql + ")";
       return x.sql;
     };
+    // A bind may be a DATE: decided when the values are known.
+    bool bind_a = a.is_bind && !b.type.IsDatetime(), bind_b = b.is_bind && !a.type.IsDatetime();
+    if ((op == "+" || op == "-") && (bind_a || (bind_b && op == "+"))) {
+      r.sql = "ora_bind_arith(" + a.sql + ", " + b.sql + ", '" + op + "')";
+      return r;  // of unknown type: TO_CHAR and the fetch tell dates from numbers by the value
+    }
+    if (op == "-" && a.is_bind && b.type.IsDatetime()) {
+      r.sql = "ora_date_diff(ora_to_date_in(" + a.sql + "), " + b.sql + ")";
+      r.type = SqlType::Of(TypeKind::Number);
+      return r;
+    }
     if ((op == "+" || op == "-") && a.type.IsDatetime()) {
       if (op == "-" && (b.type.IsDatetime() || (b.is_bind && false))) {
         r.sql = "ora_date_diff(" + a.sql + ", " + b.sql + ")";
@@ -631,6 +720,24 @@ class Translator {
   SelectOut SelectSql(const Select& q, Scope& sc, bool positional, std::vector<int64_t>* lock_objs);
   SelectOut BlockSql(const Select& q, Scope& sc, bool positional, std::vector<int64_t>* lock_objs);
   std::string FromItem(const TableRef& t, Scope& sc, std::string* on_extra);
+  void RequireSelected(const Select& q, const Scope& sc, const std::vector<std::string>& item_sql,
+                       const SelectOut& out);
+  std::string WhereSql(const std::vector<const Expr*>& conj, const std::vector<bool>& used,
+                       const Scope& sc);
+  std::string LimitFirst(Scope& sc, const std::string& from, const std::string& where,
+                         const std::string& limit);
+  std::string DerivedColumns(Scope& sc, const std::string& derived);
+  TExpr Analytic(const Expr& e, const Scope& sc);
+  TExpr Listagg(const Expr& e, const Scope& sc);
+  std::string WindowSql(const sql::Window& w, const Scope& sc);
+  std::string JoinConditions(const std::vector<const Expr*>& conj, std::vector<bool>& used,
+                             const Scope& sc);
+  std::string Hierarchy(const Select& q, Scope& sc, const std::string& from,
+                        const std::string& where, Hier& h);
+  std::string SiblingOrder(const Select& q, const Scope& sc);
+  void Carry(const sql::QueryBlock& b, const Select& q, const Scope& at_b, const Scope& at_p,
+             const Scope& at_c, Hier& h, std::string& anchor, std::string& step);
+  std::string LoopKey(const std::vector<const Expr*>& priors, const Scope& row);
   std::string OrderBy(const Select& q, const Scope& sc, const SelectOut& out, bool compound);
   // The ORDER BY terms of a block as hidden select items (", key AS o$1…") for a sort outside
   // the block; `order` receives the ORDER BY clause over them.
@@ -705,6 +812,7 @@ class Translator {
   bool in_check_ = false;
   bool fetch_rowid_ = true;
   int alias_seq_ = 0;
+  Hier* hier_ = nullptr;  // the hierarchical block being translated, if any
 };
 
 // ===== functions =====
@@ -712,12 +820,22 @@ class Translator {
 TExpr Translator::Function(const Expr& e, const Scope& sc) {
   const std::string& f = e.text;
   TExpr r;
+  if (f == "SYS_CONNECT_BY_PATH" && e.parts.size() == 1) {
+    if (!hier_) throw OraError(1788, "CONNECT BY clause required in this query block", e.offset);
+    auto it = hier_->carried.find(&e);
+    if (it == hier_->carried.end())
+      throw OraError(976, "Specified pseudocolumn or operator not allowed here.", e.offset);
+    return it->second;
+  }
   auto num = [](TypeKind k = TypeKind::Number) { return SqlType::Of(k); };
   auto call = [&](const std::string& name, const std::vector<TExpr>& a) {
     std::string s = name + "(";
     for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i].sql;
     return s + ")";
   };
+  if (e.parts.size() == 1 && f == "LISTAGG") return Listagg(e, sc);
+  if (e.over) return Analytic(e, sc);
+  if (e.within) throw OraError(3001, "unimplemented feature", e.within->offset);
   if (e.parts.size() == 2 && e.parts[0] == "DBMS_LOB") {
     // The package's SQL functions: ora_lob_<name>, typed by their first argument.
     static const std::map<std::string, std::pair<int, int>> kLobFunctions = {
@@ -727,9 +845,7 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
       throw OraError(904, "\"DBMS_LOB\".\"" + f + "\": invalid identifier", e.offset);
     Arity(e, lf->second.first, lf->second.second);
     std::vector<TExpr> a = Args(e, sc);
-    std::string lower = f;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    r.sql = call("ora_lob_" + lower, a);
+    r.sql = call("ora_lob_" + Utf8Lower(f), a);
     r.type = f == "SUBSTR" ? a[0].type : num();
     return r;
   }
@@ -1125,6 +1241,27 @@ bool MentionsRownum(const Expr& e) {
   return false;
 }
 
+// Aggregates and analytic functions see the rows after the ROWNUM limit.
+bool IsAggregateCall(const Expr& e) {
+  if (e.kind != K::Func || e.parts.size() > 1) return false;
+  const std::string& f = e.text;
+  return e.over || f == "COUNT" || f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX" ||
+         f == "LISTAGG";
+}
+
+bool HasAggregate(const Expr& e) {
+  if (IsAggregateCall(e)) return true;
+  for (const auto& a : e.args)
+    if (a && HasAggregate(*a)) return true;
+  return false;
+}
+
+bool SelectsAggregate(const sql::QueryBlock& b) {
+  for (const auto& item : b.items)
+    if (HasAggregate(*item.expr)) return true;
+  return false;
+}
+
 SelectOut Translator::SelectSql(const Select& q, Scope& sc, bool positional,
                                 std::vector<int64_t>* lock_objs) {
   std::map<std::string, std::pair<std::string, std::vector<CatColumn>>> local_ctes;
@@ -1194,6 +1331,16 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
                                std::vector<int64_t>* lock_objs) {
   const sql::QueryBlock& b = *q.block;
   SelectOut out;
+  // LEVEL and the like belong to their own block, not to the subqueries in it.
+  struct HierGuard {
+    Hier*& current;
+    Hier* saved;
+    ~HierGuard() { current = saved; }
+  } hier_guard{hier_, hier_};
+  hier_ = nullptr;
+  Hier hier;
+  if (q.order_siblings && !b.connect_by)
+    throw OraError(30929, "ORDER SIBLINGS BY clause not allowed here", q.order_by[0].expr->offset);
   // FROM, with (+) conditions turned into LEFT JOINs.
   std::vector<const Expr*> conj;
   Conjuncts(b.where.get(), conj);
@@ -1246,6 +1393,7 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
   } else {
     for (const std::string& it : items) from += (from.empty() ? "" : ", ") + it;
   }
+  if (b.connect_by) from = Hierarchy(q, sc, from, JoinConditions(conj, used, sc), hier);
   // ROWNUM limits.
   std::string limit;
   for (size_t i = 0; i < conj.size(); ++i) {
@@ -1266,8 +1414,15 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
     }
     throw OraError(3001, "unimplemented feature", c->offset);
   }
+  // ROWNUM counts the rows as found, before DISTINCT, grouping and aggregates: those rows are
+  // taken first, in a derived table the rest of the block reads.
+  if (!limit.empty() && (b.distinct || !b.group_by.empty() || b.having || SelectsAggregate(b))) {
+    from = LimitFirst(sc, from, WhereSql(conj, used, sc), limit);
+    limit.clear();
+    used.assign(used.size(), true);
+  }
   // Oracle numbers the rows before it sorts them: the limit goes inside, the sort outside.
-  bool limit_then_sort = !limit.empty() && !q.order_by.empty();
+  bool limit_then_sort = !limit.empty() && !q.order_by.empty() && !q.order_siblings;
   if (limit_then_sort && q.for_update.present)
     throw OraError(3001, "unimplemented feature", q.order_by[0].expr->offset);
   // Select list.
@@ -1319,7 +1474,7 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
   // The rowid of the only table, for the statement's LastRowId.
   if (fetch_rowid_ && !q.for_update.present && lock_objs && sc.sources.size() == 1 &&
       sc.sources[0].is_table && !b.distinct && b.group_by.empty() && !any_aggregate && !b.having) {
-    list += ", " + QuoteIdent(sc.sources[0].sql_alias) + ".rowid";
+    list += ", " + RowidRef(sc.sources[0]);
     if (limit_then_sort) list += " AS \"r$rowid\"";
     lock_objs->push_back(sc.sources[0].obj);
     out.names.push_back("ROWID");
@@ -1349,7 +1504,7 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
         list += ", ora_rowid_num(" + Num(view_table) + ", " + ColRef(s, "ORA$ROWID") + ")";
         lock_objs->push_back(view_table);
       } else {
-        list += ", " + QuoteIdent(s.sql_alias) + ".rowid";
+        list += ", " + RowidRef(s);
         lock_objs->push_back(s.obj);
       }
       out.names.push_back("ROWID");
@@ -1359,23 +1514,27 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
   }
   std::string outer_order;
   if (limit_then_sort) list += SortKeys(q, sc, item_sql, out, b.distinct, outer_order);
+  if (b.distinct && !limit_then_sort) RequireSelected(q, sc, item_sql, out);
   std::string sql =
       std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + list + " FROM " + from;
-  std::string where;
-  for (size_t i = 0; i < conj.size(); ++i) {
-    if (used[i]) continue;
-    TExpr c = Cond(*conj[i], sc);
-    if (c.aggregate) throw OraError(934, "group function is not allowed here", conj[i]->offset);
-    where += (where.empty() ? "" : " AND ") + c.sql;
-  }
+  std::string where = WhereSql(conj, used, sc);
   if (!where.empty()) sql += " WHERE " + where;
   if (!b.group_by.empty()) {
     std::string g;
-    for (const auto& x : b.group_by) g += (g.empty() ? "" : ", ") + ByInstant(Value(*x, sc));
+    for (const auto& x : b.group_by) {
+      NoAnalytics(*x);
+      g += (g.empty() ? "" : ", ") + ByInstant(Value(*x, sc));
+    }
     sql += " GROUP BY " + g;
   }
-  if (b.having) sql += " HAVING " + Cond(*b.having, sc).sql;
-  if (!q.order_by.empty() && !limit_then_sort) sql += OrderBy(q, sc, out, false);
+  if (b.having) {
+    NoAnalytics(*b.having);
+    sql += " HAVING " + Cond(*b.having, sc).sql;
+  }
+  if (b.connect_by && (q.order_by.empty() || q.order_siblings))
+    sql += " ORDER BY " + QuoteIdent(hier.table) + ".\"h$path\"";
+  else if (!q.order_by.empty() && !limit_then_sort)
+    sql += OrderBy(q, sc, out, false);
   if (!limit.empty()) sql += " LIMIT max(0, " + limit + ")";
   if (limit_then_sort) {
     // OFFSET keeps SQLite from choosing the inner scan order to suit the outer sort.
@@ -1389,6 +1548,64 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
   }
   out.sql = sql;
   return out;
+}
+
+std::string Translator::WhereSql(const std::vector<const Expr*>& conj,
+                                 const std::vector<bool>& used, const Scope& sc) {
+  std::string where;
+  for (size_t i = 0; i < conj.size(); ++i) {
+    if (used[i]) continue;
+    NoAnalytics(*conj[i]);
+    TExpr c = Cond(*conj[i], sc);
+    if (c.aggregate) throw OraError(934, "group function is not allowed here", conj[i]->offset);
+    where += (where.empty() ? "" : " AND ") + c.sql;
+  }
+  return where;
+}
+
+// The columns of every source under names of their own, for a derived table `derived`, which
+// the sources then read.
+std::string Translator::DerivedColumns(Scope& sc, const std::string& derived) {
+  std::string cols;
+  auto add = [&](const std::string& value, const std::string& name) {
+    cols += (cols.empty() ? "" : ", ") + value + " AS " + QuoteIdent(name);
+  };
+  for (Source& s : sc.sources) {
+    std::string prefix = s.col_prefix.empty() ? s.sql_alias + "$" : s.col_prefix;
+    for (const CatColumn& c : s.cols) add(ColRef(s, c.name), prefix + c.name);
+    if (s.is_table) add(RowidRef(s), prefix + "$rowid");
+    s.sql_alias = derived;
+    s.col_prefix = prefix;
+  }
+  return cols.empty() ? "1" : cols;
+}
+
+// In a hierarchical query over a join, the conditions naming two of its tables join the rows
+// before CONNECT BY; the others filter the hierarchy's rows.
+std::string Translator::JoinConditions(const std::vector<const Expr*>& conj,
+                                       std::vector<bool>& used, const Scope& sc) {
+  std::string where;
+  if (sc.sources.size() < 2) return where;
+  for (size_t i = 0; i < conj.size(); ++i) {
+    if (used[i]) continue;
+    std::set<std::string> qualifiers;
+    Walk(*conj[i], [&](const Expr& x) {
+      if (x.kind == K::Name && x.parts.size() >= 2 && FindSource(sc, {x.parts[x.parts.size() - 2]}))
+        qualifiers.insert(x.parts[x.parts.size() - 2]);
+    });
+    if (qualifiers.size() < 2) continue;
+    where += (where.empty() ? "" : " AND ") + Cond(*conj[i], sc).sql;
+    used[i] = true;
+  }
+  return where;
+}
+
+std::string Translator::LimitFirst(Scope& sc, const std::string& from, const std::string& where,
+                                   const std::string& limit) {
+  std::string derived = "q" + std::to_string(++alias_seq_);
+  std::string cols = DerivedColumns(sc, derived);
+  return "(SELECT " + cols + " FROM " + from + (where.empty() ? "" : " WHERE " + where) +
+         " LIMIT max(0, " + limit + ")) AS " + QuoteIdent(derived);
 }
 
 std::string Translator::SortKeys(const Select& q, const Scope& sc,
@@ -1422,6 +1639,259 @@ std::string Translator::SortKeys(const Select& q, const Scope& sc,
              (nulls_first ? " NULLS FIRST" : " NULLS LAST");
   }
   return keys;
+}
+
+// ===== hierarchical queries =====
+// START WITH … CONNECT BY becomes a recursive CTE over the block's rows (each numbered, in the
+// order ORDER SIBLINGS BY gives, else as found) inside a derived table that the rest of the
+// block reads. Each row carries its level, the path of row numbers from its root (sorting by it
+// gives Oracle's depth-first order), the PRIOR values of its ancestors (the loop check) and
+// what PRIOR x, CONNECT_BY_ROOT x and SYS_CONNECT_BY_PATH read outside CONNECT BY.
+std::string Translator::Hierarchy(const Select& q, Scope& sc, const std::string& from,
+                                  const std::string& where, Hier& h) {
+  const sql::QueryBlock& b = *q.block;
+  h.table = "h" + std::to_string(++alias_seq_);
+  auto name = [&](const char* part) { return QuoteIdent(h.table + part); };
+  const std::string base = name("$b"), tree = name("$t"), B = name("b"), C = name("c"),
+                    P = name("p"), T = name("t");
+  std::string order = SiblingOrder(q, sc);
+  std::string sql = "WITH RECURSIVE " + base + " AS (SELECT " + DerivedColumns(sc, h.table) +
+                    ", row_number() OVER (" + order + ") AS \"h$id\" FROM " + from +
+                    (where.empty() ? "" : " WHERE " + where) + ")";
+  auto aliased = [&](const std::string& quoted) {
+    Scope r = sc;
+    for (Source& x : r.sources) x.sql_alias = quoted.substr(1, quoted.size() - 2);
+    return r;
+  };
+  Scope at_b = aliased(B), at_c = aliased(C), at_p = aliased(P), at_t = aliased(T);
+  h.nocycle = b.nocycle;
+  hier_ = &h;
+  std::vector<const Expr*> priors;
+  Walk(*b.connect_by, [&](const Expr& x) {
+    if (x.kind == K::Unary && x.op == "PRIOR") priors.push_back(x.args[0].get());
+  });
+  const std::string id = "printf('%010d', ", level = ".\"h$level\"";
+  h.level = "1";
+  std::string anchor = "SELECT " + B + ".*, 1 AS \"h$level\", '/' || " + id + B +
+                       ".\"h$id\") AS \"h$path\", " + LoopKey(priors, at_b) + " AS \"h$keys\"";
+  h.level = "(" + P + level + " + 1)";
+  std::string key_c = LoopKey(priors, at_c);
+  h.prior = &at_p;
+  std::string connect = Cond(*b.connect_by, at_c).sql;
+  h.prior = nullptr;
+  std::string step = "SELECT " + C + ".*, " + P + level + " + 1, " + P + ".\"h$path\" || '/' || " +
+                     id + C + ".\"h$id\"), " + P + ".\"h$keys\" || " + key_c;
+  Carry(b, q, at_b, at_p, at_c, h, anchor, step);
+  h.level = "1";
+  anchor += " FROM " + base + " AS " + B;
+  if (b.start_with) anchor += " WHERE " + Cond(*b.start_with, at_b).sql;
+  std::string seen = "instr(" + P + ".\"h$keys\", " + key_c + ")";
+  std::string fresh = priors.empty() ? "1"
+                      : b.nocycle    ? seen + " = 0"
+                                     : "ora_connect_loop(" + seen + ")";
+  step += " FROM " + tree + " AS " + P + " JOIN " + base + " AS " + C + " ON CASE WHEN " + connect +
+          " THEN " + fresh + " ELSE 0 END";
+  sql += ", " + tree + " AS (" + anchor + " UNION ALL " + step + ")";
+  // A row is a leaf when the next one in depth-first order is not its child.
+  std::string cycle = "0";
+  if (b.nocycle && !priors.empty()) {
+    h.level = "(" + T + level + " + 1)";
+    h.prior = &at_t;
+    cycle = "EXISTS (SELECT 1 FROM " + base + " AS " + C + " WHERE " +
+            Cond(*b.connect_by, at_c).sql + " AND instr(" + T + ".\"h$keys\", " + key_c + ") > 0)";
+    h.prior = nullptr;
+  }
+  sql += " SELECT " + T + ".*, CASE WHEN lead(" + T + level + ") OVER (ORDER BY " + T +
+         ".\"h$path\") > " + T + level + " THEN 0 ELSE 1 END AS \"h$leaf\", " + cycle +
+         " AS \"h$cycle\" FROM " + tree + " AS " + T;
+  h.outer = true;
+  h.level = QuoteIdent(h.table) + level;
+  return "(" + sql + ") AS " + QuoteIdent(h.table);
+}
+
+// ORDER SIBLINGS BY numbers the rows in that order, which the paths then keep among siblings.
+std::string Translator::SiblingOrder(const Select& q, const Scope& sc) {
+  if (!q.order_siblings) return "";
+  std::string order;
+  for (const auto& o : q.order_by) {
+    bool nulls_first = o.nulls == 1 || (o.nulls == 0 && o.desc);
+    order += (order.empty() ? "ORDER BY " : ", ") + ByInstant(Value(*o.expr, sc)) +
+             (o.desc ? " DESC" : " ASC") + (nulls_first ? " NULLS FIRST" : " NULLS LAST");
+  }
+  return order;
+}
+
+// The values a row gives the PRIOR expressions, as one text that a path of them can contain.
+std::string Translator::LoopKey(const std::vector<const Expr*>& priors, const Scope& row) {
+  if (priors.empty()) return "''";
+  std::string key = "char(2)";
+  for (const Expr* e : priors) key += " || quote(" + Value(*e, row).sql + ") || char(2)";
+  return "(" + key + ")";
+}
+
+// Columns for PRIOR x, CONNECT_BY_ROOT x and SYS_CONNECT_BY_PATH(x, sep) used outside CONNECT
+// BY: their values at the roots (`anchor`) and from parent to child (`step`).
+void Translator::Carry(const sql::QueryBlock& b, const Select& q, const Scope& at_b,
+                       const Scope& at_p, const Scope& at_c, Hier& h, std::string& anchor,
+                       std::string& step) {
+  std::vector<const Expr*> nodes;
+  auto collect = [&](const Expr& x) {
+    if ((x.kind == K::Unary && (x.op == "PRIOR" || x.op == "CONNECT_BY_ROOT")) ||
+        (x.kind == K::Func && x.text == "SYS_CONNECT_BY_PATH" && x.parts.size() == 1))
+      nodes.push_back(&x);
+  };
+  for (const auto& item : b.items) Walk(*item.expr, collect);
+  for (const Expr* x : {b.where.get(), b.having.get()})
+    if (x) Walk(*x, collect);
+  for (const auto& g : b.group_by) Walk(*g, collect);
+  if (!q.order_siblings)
+    for (const auto& o : q.order_by) Walk(*o.expr, collect);
+  const std::string P = QuoteIdent(h.table + "p");
+  for (const Expr* x : nodes) {
+    if (h.carried.count(x)) continue;
+    std::string col = "h$c" + std::to_string(h.carried.size() + 1);
+    std::string carried = P + "." + QuoteIdent(col);
+    TExpr out;
+    std::string first, next;
+    if (x->kind == K::Func) {
+      Arity(*x, 2, 2);
+      h.level = "1";
+      TExpr v = Value(*x->args[0], at_b), sep = Value(*x->args[1], at_b);
+      first = "ora_concat(" + TextOf(sep) + ", " + TextOf(v) + ")";
+      h.level = "(" + P + ".\"h$level\" + 1)";
+      v = Value(*x->args[0], at_c);
+      sep = Value(*x->args[1], at_c);
+      next = "ora_concat(" + carried + ", ora_concat(" + TextOf(sep) + ", " + TextOf(v) + "))";
+      out.type = SqlType::Text(4000);
+    } else if (x->op == "CONNECT_BY_ROOT") {
+      h.level = "1";
+      TExpr v = Value(*x->args[0], at_b);
+      first = v.sql;
+      next = carried;
+      out.type = v.type;
+    } else {
+      h.level = P + ".\"h$level\"";
+      TExpr v = Value(*x->args[0], at_p);
+      first = "NULL";
+      next = v.sql;
+      out.type = v.type;
+    }
+    anchor += ", " + first + " AS " + QuoteIdent(col);
+    step += ", " + next;
+    out.sql = QuoteIdent(h.table) + "." + QuoteIdent(col);
+    h.carried[x] = out;
+  }
+}
+
+// ===== analytic functions =====
+// f(…) OVER (PARTITION BY … ORDER BY … frame) maps onto SQLite's window functions, which
+// share Oracle's default frames; NULLs are ordered as Oracle orders them.
+TExpr Translator::Analytic(const Expr& e, const Scope& sc) {
+  static const std::map<std::string, std::pair<size_t, size_t>> kArity = {
+      {"ROW_NUMBER", {0, 0}},   {"RANK", {0, 0}},      {"DENSE_RANK", {0, 0}},
+      {"PERCENT_RANK", {0, 0}}, {"CUME_DIST", {0, 0}}, {"NTILE", {1, 1}},
+      {"LAG", {1, 3}},          {"LEAD", {1, 3}},      {"FIRST_VALUE", {1, 1}},
+      {"LAST_VALUE", {1, 1}},   {"COUNT", {1, 1}},     {"SUM", {1, 1}},
+      {"AVG", {1, 1}},          {"MIN", {1, 1}},       {"MAX", {1, 1}}};
+  const std::string& f = e.text;
+  auto known = kArity.find(f);
+  if (e.parts.size() > 1 || known == kArity.end())
+    throw OraError(904, "\"" + f + "\": invalid identifier", e.offset);
+  const Window& w = *e.over;
+  bool ranking = known->second.second == 0 || f == "NTILE";
+  if (ranking && w.order_by.empty())
+    throw OraError(30485, "missing ORDER BY expression in the window specification", w.offset);
+  if (e.distinct) {
+    if (!w.order_by.empty()) throw OraError(30487, "ORDER BY not allowed here", w.offset);
+    throw OraError(3001, "unimplemented feature", e.offset);
+  }
+  TExpr r;
+  r.type = SqlType::Of(TypeKind::Number);
+  std::string args;
+  if (e.star) {
+    if (f != "COUNT") throw OraError(936, "missing expression", e.offset);
+    args = "*";
+  } else {
+    Arity(e, known->second.first, known->second.second);
+    for (size_t i = 0; i < e.args.size(); ++i) {
+      TExpr a = Value(*e.args[i], sc);
+      r.aggregate = r.aggregate || a.aggregate;  // sum(sum(x)) OVER (…) in a grouped block
+      bool numeric = (f == "SUM" || f == "AVG" || i > 0) && (IsText(a.type) || a.is_bind);
+      args += (i ? ", " : "") + (numeric && f != "LAG" && f != "LEAD" ? "ora_num(" + a.sql + ")"
+                                 : i == 0                             ? ByInstant(a)
+                                                                      : a.sql);
+      if (i == 0 && (f == "LAG" || f == "LEAD" || f == "FIRST_VALUE" || f == "LAST_VALUE" ||
+                     f == "MIN" || f == "MAX"))
+        r.type = a.type.IsFixedChar() ? SqlType::Text(a.type.length) : a.type;
+    }
+  }
+  r.sql = Utf8Lower(f) + "(" + args + ") OVER (" + WindowSql(w, sc) + ")";
+  return r;
+}
+
+std::string Translator::WindowSql(const Window& w, const Scope& sc) {
+  std::string s;
+  for (const auto& p : w.partition_by)
+    s += (s.empty() ? "PARTITION BY " : ", ") + ByInstant(Value(*p, sc));
+  std::string order;
+  for (const auto& o : w.order_by) {
+    bool nulls_first = o.nulls == 1 || (o.nulls == 0 && o.desc);
+    order += (order.empty() ? "ORDER BY " : ", ") + ByInstant(Value(*o.expr, sc)) +
+             (o.desc ? " DESC" : " ASC") + (nulls_first ? " NULLS FIRST" : " NULLS LAST");
+  }
+  if (!order.empty()) s += (s.empty() ? "" : " ") + order;
+  if (w.unit.empty()) return s;
+  if (w.unit == "RANGE" && (w.start.offset || w.end.offset) && w.order_by.size() != 1)
+    throw OraError(30486, "invalid window aggregation group in the window specification", w.offset);
+  auto bound = [&](const sql::FrameBound& b) {
+    if (!b.offset) return b.kind;
+    TExpr n = Value(*b.offset, sc);
+    return (IsText(n.type) || n.is_bind ? "ora_num(" + n.sql + ")" : n.sql) + " " + b.kind;
+  };
+  if (!w.between && w.start.kind.find("FOLLOWING") != std::string::npos)
+    throw OraError(30486, "invalid window aggregation group in the window specification", w.offset);
+  s += " " + w.unit + " ";
+  s += w.between ? "BETWEEN " + bound(w.start) + " AND " + bound(w.end) : bound(w.start);
+  return s;
+}
+
+// LISTAGG(x [, sep]) WITHIN GROUP (ORDER BY …) [OVER (PARTITION BY …)]: ora_listagg orders
+// the values itself (flags: per key, a/d for the direction and f/l for NULLS FIRST/LAST).
+TExpr Translator::Listagg(const Expr& e, const Scope& sc) {
+  if (!e.within) throw OraError(2000, "missing WITHIN keyword", e.end);
+  Arity(e, 1, 2);
+  if (e.over && !e.over->order_by.empty())
+    throw OraError(30487, "ORDER BY not allowed here", e.over->offset);
+  TExpr v = Value(*e.args[0], sc);
+  std::string sep = e.args.size() > 1 ? Value(*e.args[1], sc).sql : "NULL";
+  std::string flags, keys;
+  for (const auto& o : e.within->order_by) {
+    bool nulls_first = o.nulls == 1 || (o.nulls == 0 && o.desc);
+    flags += std::string(o.desc ? "d" : "a") + (nulls_first ? "f" : "l");
+    keys += ", " + ByInstant(Value(*o.expr, sc));
+  }
+  TExpr r;
+  r.sql = "ora_listagg(" + TextOf(v) + ", " + sep + ", '" + flags + "'" + keys + ")";
+  if (e.over)
+    r.sql += " OVER (" + WindowSql(*e.over, sc) + ")";
+  else
+    r.aggregate = true;
+  r.type = SqlType::Text(4000);
+  return r;
+}
+
+// With DISTINCT, ORDER BY may only name what the select list has.
+void Translator::RequireSelected(const Select& q, const Scope& sc,
+                                 const std::vector<std::string>& item_sql, const SelectOut& out) {
+  for (const auto& o : q.order_by) {
+    const Expr& e = *o.expr;
+    if (e.kind == K::Number) continue;
+    if (e.kind == K::Name && e.parts.size() == 1 &&
+        std::find(out.names.begin(), out.names.end(), e.parts[0]) != out.names.end())
+      continue;
+    if (std::find(item_sql.begin(), item_sql.end(), Value(e, sc).sql) == item_sql.end())
+      throw OraError(1791, "not a SELECTed expression", e.offset);
+  }
 }
 
 std::string Translator::OrderBy(const Select& q, const Scope& sc, const SelectOut& out,

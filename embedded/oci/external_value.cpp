@@ -26,7 +26,6 @@ namespace {
     case SQLT_BFILEE:
     case SQLT_CFILEE:
     case SQLT_RSET:
-    case SQLT_ODT:
     case SQLT_DATE:
     case SQLT_TIME:
     case SQLT_TIME_TZ:
@@ -311,6 +310,7 @@ bool IsSupportedExternalType(ub2 dty) {
     case SQLT_VCS:
     case SQLT_RID:
     case SQLT_DAT:
+    case SQLT_ODT:
     case SQLT_VBI:
     case SQLT_BIN:
     case SQLT_LBI:
@@ -346,22 +346,42 @@ void EncodeOracleDate(const OraDate& d, uint8_t out[7]) {
   out[6] = static_cast<uint8_t>(d.second + 1);
 }
 
-OraDate DecodeOracleDate(const uint8_t in[7]) {
-  OraDate d;
-  int century = in[0] - 100, year = in[1] - 100;
-  d.year = static_cast<int16_t>(century * 100 + year);
-  d.month = in[2];
-  d.day = in[3];
-  if (d.month < 1 || d.month > 12) throw OraError(1843, "not a valid month");
-  if (d.day < 1 || d.day > 31)
+namespace {
+
+OraDate CheckedDate(int year, int month, int day, int hour, int minute, int second) {
+  if (month < 1 || month > 12) throw OraError(1843, "not a valid month");
+  if (day < 1 || day > 31)
     throw OraError(1847, "day of month must be between 1 and last day of month");
-  if (in[4] < 1 || in[4] > 24) throw OraError(1850, "hour must be between 0 and 23");
-  if (in[5] < 1 || in[5] > 60) throw OraError(1851, "minutes must be between 0 and 59");
-  if (in[6] < 1 || in[6] > 60) throw OraError(1852, "seconds must be between 0 and 59");
-  d.hour = static_cast<uint8_t>(in[4] - 1);
-  d.minute = static_cast<uint8_t>(in[5] - 1);
-  d.second = static_cast<uint8_t>(in[6] - 1);
-  return d;
+  if (hour < 0 || hour > 23) throw OraError(1850, "hour must be between 0 and 23");
+  if (minute < 0 || minute > 59) throw OraError(1851, "minutes must be between 0 and 59");
+  if (second < 0 || second > 59) throw OraError(1852, "seconds must be between 0 and 59");
+  return OraDate{static_cast<int16_t>(year),   static_cast<uint8_t>(month),
+                 static_cast<uint8_t>(day),    static_cast<uint8_t>(hour),
+                 static_cast<uint8_t>(minute), static_cast<uint8_t>(second)};
+}
+
+OraDate DecodeOciDate(const void* in) {
+  OCIDate d;
+  std::memcpy(&d, in, sizeof d);
+  const OCITime& t = d.OCIDateTime;
+  return CheckedDate(d.OCIDateYYYY, d.OCIDateMM, d.OCIDateDD, t.OCITimeHH, t.OCITimeMI,
+                     t.OCITimeSS);
+}
+
+void EncodeOciDate(const OraDate& v, void* out) {
+  OCIDate d{};
+  d.OCIDateYYYY = v.year;
+  d.OCIDateMM = v.month;
+  d.OCIDateDD = v.day;
+  d.OCIDateTime = OCITime{v.hour, v.minute, v.second};
+  std::memcpy(out, &d, sizeof d);
+}
+
+}  // namespace
+
+OraDate DecodeOracleDate(const uint8_t in[7]) {
+  return CheckedDate((in[0] - 100) * 100 + in[1] - 100, in[2], in[3], in[4] - 1, in[5] - 1,
+                     in[6] - 1);
 }
 
 std::string ValueToText(const Value& value, const ConversionContext& ctx) {
@@ -435,6 +455,9 @@ Value ValueFromExternal(ub2 dty, const void* data, uint32_t length, const Conver
       if (length < 7) Unreasonable();
       return Value::Date(DecodeOracleDate(reinterpret_cast<const uint8_t*>(p)));
     }
+    case SQLT_ODT:
+      if (length < sizeof(OCIDate)) Unreasonable();
+      return Value::Date(DecodeOciDate(p));
     default:
       UnsupportedType(dty);
   }
@@ -507,6 +530,10 @@ ExternalResult ValueToExternal(const Value& value, ub2 dty, void* data, uint32_t
       EncodeOracleDate(DateOf(value, ctx), reinterpret_cast<uint8_t*>(out));
       return ExternalResult{7, 0, 0};
     }
+    case SQLT_ODT:
+      if (capacity < sizeof(OCIDate)) Unreasonable();
+      EncodeOciDate(DateOf(value, ctx), out);
+      return ExternalResult{sizeof(OCIDate), 0, 0};
     default:
       UnsupportedType(dty);
   }

@@ -14,6 +14,7 @@ namespace ociembedded::sql {
 
 struct Select;
 struct Expr;
+struct Window;
 using ExprP = std::unique_ptr<Expr>;
 using SelectP = std::unique_ptr<Select>;
 
@@ -25,7 +26,7 @@ struct Expr {
     Bind,      // index: placeholder number
     Name,      // parts: a, a.b, a.b.c (pseudo-columns ROWID, ROWNUM, SYSDATE, USER… included)
     Star,      // parts: qualifier (empty for a bare *)
-    Unary,     // op: "-", "+", "NOT", "PRIOR"; args[0]
+    Unary,     // op: "-", "+", "NOT", "PRIOR", "CONNECT_BY_ROOT"; args[0]
     Binary,    // op: + - * / || = != < <= > >= AND OR; args[0], args[1]
     Func,      // text: name (upper), args, distinct, star (COUNT(*))
     Case,      // args: [operand?] then WHEN/THEN pairs then [ELSE]; has_operand, has_else
@@ -56,6 +57,8 @@ struct Expr {
   bool has_else = false;
   bool outer_join = false;  // a column followed by (+)
   std::string quantifier;   // ANY / ALL / SOME
+  std::unique_ptr<Window> over;    // f(…) OVER (…): an analytic function
+  std::unique_ptr<Window> within;  // LISTAGG(…) WITHIN GROUP (ORDER BY …): order_by only
 
   int height = 0;  // levels of the tree from here down, once the parser has counted them
 
@@ -93,6 +96,22 @@ struct OrderItem {
   int nulls = 0;  // 0 default, 1 first, 2 last
 };
 
+// One end of a window frame: UNBOUNDED PRECEDING|FOLLOWING, CURRENT ROW, n PRECEDING|FOLLOWING.
+struct FrameBound {
+  std::string kind;  // "UNBOUNDED PRECEDING", "CURRENT ROW", "PRECEDING", "FOLLOWING", …
+  ExprP offset;      // n of n PRECEDING|FOLLOWING
+};
+
+// OVER (PARTITION BY … ORDER BY … [ROWS|RANGE frame]).
+struct Window {
+  std::vector<ExprP> partition_by;
+  std::vector<OrderItem> order_by;
+  std::string unit;  // ROWS or RANGE; empty: the default frame
+  FrameBound start, end;
+  bool between = false;  // BETWEEN start AND end (else start alone)
+  int offset = 0;
+};
+
 struct QueryBlock {
   bool distinct = false;
   std::vector<SelectItem> items;
@@ -100,6 +119,10 @@ struct QueryBlock {
   ExprP where;
   std::vector<ExprP> group_by;
   ExprP having;
+  // Hierarchical query: [START WITH start_with] CONNECT BY [NOCYCLE] connect_by.
+  ExprP start_with;
+  ExprP connect_by;
+  bool nocycle = false;
   int offset = 0;
 };
 
@@ -118,6 +141,7 @@ struct Select {
   std::string set_op;  // UNION, UNION ALL, INTERSECT, MINUS
   SelectP left, right;
   std::vector<OrderItem> order_by;
+  bool order_siblings = false;  // ORDER SIBLINGS BY (hierarchical queries)
   ForUpdate for_update;
   int offset = 0;
   bool parenthesized = false;
@@ -135,6 +159,8 @@ struct ColumnDef {
   std::string default_text;  // as written
   bool not_null = false;
   std::string not_null_name;
+  bool null_given = false;  // ALTER TABLE … MODIFY c NULL
+  bool type_given = true;   // MODIFY may change only the default or the nullability
   // Inline constraints other than NOT NULL end up in the table's constraint list.
 };
 
@@ -226,7 +252,8 @@ struct Stmt {
   std::vector<ConstraintDef> constraints;  // CREATE TABLE / ALTER TABLE ADD CONSTRAINT
   std::vector<std::string> drop_columns;   // ALTER TABLE DROP
   std::string drop_constraint;             // ALTER TABLE DROP CONSTRAINT
-  std::vector<std::string> modify;         // unused
+  std::vector<ColumnDef> modify_columns;   // ALTER TABLE MODIFY
+  std::string rename_column, new_name;     // ALTER TABLE RENAME COLUMN c TO n | RENAME TO n
   std::string view_text;                   // CREATE VIEW: the query as written
   std::string view_restriction;            // CREATE VIEW … WITH READ ONLY | CHECK OPTION
   std::shared_ptr<const TriggerDef> trigger;  // CREATE TRIGGER

@@ -760,6 +760,24 @@ class Parser {
     s.column_defs.push_back(std::move(c));
   }
 
+  // MODIFY c [type] [DEFAULT x] [[CONSTRAINT n] NOT NULL | NULL]: at least one of them.
+  void ModifyColumn(Stmt& s) {
+    ColumnDef c;
+    c.offset = Offset();
+    c.name = Identifier();
+    c.type_given =
+        !(Peek().Is("DEFAULT") || Peek().Is("NOT") || Peek().Is("NULL") ||
+          Peek().Is("CONSTRAINT") || AtEnd() || Peek().IsSymbol(",") || Peek().IsSymbol(")"));
+    if (c.type_given) DataType(c);
+    size_t constraints = s.constraints.size();
+    ColumnConstraints(s, c);
+    if (s.constraints.size() != constraints)  // keys and checks go with ADD CONSTRAINT
+      throw OraError(3001, "unimplemented feature", c.offset);
+    if (!c.type_given && !c.default_expr && !c.not_null && !c.null_given)
+      Fail(905, "missing keyword");
+    s.modify_columns.push_back(std::move(c));
+  }
+
   void ColumnConstraints(Stmt& s, ColumnDef& c) {
     for (;;) {
       if (Accept("DEFAULT")) {
@@ -775,6 +793,7 @@ class Parser {
         c.not_null = true;
         c.not_null_name = name;
       } else if (Accept("NULL")) {
+        c.null_given = true;
       } else if (Accept("PRIMARY")) {
         Expect("KEY");
         ConstraintDef k{name, 'P', {c.name}, "", "", {}, false, false, nullptr, "", false};
@@ -1122,6 +1141,19 @@ class Parser {
         Fail(905, "missing keyword");
       }
       if (Accept("CASCADE")) Accept("CONSTRAINTS");
+    } else if (Accept("MODIFY")) {
+      bool paren = AcceptSym("(");
+      do ModifyColumn(*s);
+      while (paren && AcceptSym(","));
+      if (paren) ExpectSym(")");
+    } else if (Accept("RENAME")) {
+      if (Accept("COLUMN")) {
+        s->rename_column = Identifier();
+        Expect("TO");
+      } else {
+        Expect("TO");
+      }
+      s->new_name = Identifier();
     } else if ((Peek().Is("ENABLE") || Peek().Is("DISABLE")) && Peek(1).Is("ALL") &&
                Peek(2).Is("TRIGGERS")) {
       s->object_type = "TRIGGER";
@@ -1154,6 +1186,7 @@ class Parser {
       body->with = std::move(q->with);
     }
     if (Accept("ORDER")) {
+      bool siblings = Accept("SIBLINGS");
       Expect("BY");
       if (body->parenthesized || !body->order_by.empty()) {
         auto outer = std::make_unique<Select>();
@@ -1162,6 +1195,7 @@ class Parser {
         body = std::move(outer);
       }
       body->order_by = OrderBy();
+      body->order_siblings = siblings;
     }
     if (Accept("FOR")) {
       Expect("UPDATE");
@@ -1265,12 +1299,32 @@ class Parser {
       } else if (Accept("HAVING")) {
         b->having = Condition();
       } else if (Peek().Is("CONNECT") || Peek().Is("START")) {
-        throw OraError(3001, "unimplemented feature", Offset());
+        Hierarchy(*b);
       } else {
         break;
       }
     }
     return b;
+  }
+
+  // START WITH and CONNECT BY, in either order, each once.
+  void Hierarchy(QueryBlock& b) {
+    if (b.connect_by || b.start_with || !b.group_by.empty() || b.having)
+      Fail(933, "SQL command not properly ended");
+    while (Peek().Is("CONNECT") || Peek().Is("START")) {
+      if (Accept("START")) {
+        if (b.start_with) Fail(933, "SQL command not properly ended");
+        Expect("WITH");
+        b.start_with = Condition();
+      } else {
+        Take();
+        if (b.connect_by) Fail(933, "SQL command not properly ended");
+        Expect("BY");
+        b.nocycle = Accept("NOCYCLE");
+        b.connect_by = Condition();
+      }
+    }
+    if (!b.connect_by) Fail(905, "missing keyword");
   }
 
   SelectItem SelectListItem() {
@@ -1595,11 +1649,11 @@ class Parser {
   }
 
   ExprP UnaryExpr() {
-    if (Peek().IsSymbol("-") || Peek().IsSymbol("+") || Peek().Is("PRIOR")) {
+    if (Peek().IsSymbol("-") || Peek().IsSymbol("+") || Peek().Is("PRIOR") ||
+        (Peek().Is("CONNECT_BY_ROOT") && StartsOperand(Peek(1)))) {
       Nest nest(*this);
       int off = Offset();
       std::string op = Take().text;
-      if (op == "PRIOR") throw OraError(3001, "unimplemented feature", off);
       auto e = std::make_unique<Expr>(Expr::Kind::Unary, off);
       e->op = op;
       e->args.push_back(UnaryExpr());
@@ -1607,6 +1661,13 @@ class Parser {
       return e;
     }
     return AtTimeZone(Primary());
+  }
+
+  // Whether t can begin the operand of a prefix operator (CONNECT_BY_ROOT may also be a name).
+  bool StartsOperand(const Token& t) const {
+    if (t.kind == TokenKind::Symbol) return t.text == "(" || t.text == "-" || t.text == "+";
+    if (t.kind == TokenKind::Ident) return !IsReserved(t.text) || t.Is("NULL") || t.Is("CASE");
+    return t.kind != TokenKind::End;
   }
 
   // x AT TIME ZONE zone | x AT LOCAL: a call of "AT TIME ZONE" (a NULL zone meaning the session's).
@@ -1787,7 +1848,18 @@ class Parser {
         while (AcceptSym(","));
       }
       ExpectSym(")");
-      if (Peek().Is("OVER")) throw OraError(3001, "unimplemented feature", Offset());
+      if (Peek().Is("WITHIN") && Peek(1).Is("GROUP")) {
+        Take();
+        Take();
+        ExpectSym("(");
+        f->within = std::make_unique<Window>();
+        f->within->offset = Offset();
+        Expect("ORDER");
+        Expect("BY");
+        f->within->order_by = OrderBy();
+        ExpectSym(")");
+      }
+      if (Accept("OVER")) f->over = WindowClause();
       f->end = PrevEnd();
       return f;
     }
@@ -1801,6 +1873,57 @@ class Parser {
     }
     e->end = PrevEnd();
     return e;
+  }
+
+  // (PARTITION BY … ORDER BY … ROWS|RANGE [BETWEEN] bound [AND bound]) after OVER.
+  std::unique_ptr<Window> WindowClause() {
+    Nest nest(*this);
+    auto w = std::make_unique<Window>();
+    w->offset = Offset();
+    ExpectSym("(");
+    if (Accept("PARTITION")) {
+      Expect("BY");
+      do w->partition_by.push_back(Expression());
+      while (AcceptSym(","));
+    }
+    if (Accept("ORDER")) {
+      Expect("BY");
+      w->order_by = OrderBy();
+      if (Peek().Is("ROWS") || Peek().Is("RANGE")) {
+        w->unit = Take().text;
+        w->between = Accept("BETWEEN");
+        w->start = Bound();
+        if (w->between) {
+          Expect("AND");
+          w->end = Bound();
+        }
+      }
+    }
+    ExpectSym(")");
+    return w;
+  }
+  FrameBound Bound() {
+    FrameBound b;
+    if (Accept("UNBOUNDED")) {
+      if (Accept("PRECEDING"))
+        b.kind = "UNBOUNDED PRECEDING";
+      else if (Accept("FOLLOWING"))
+        b.kind = "UNBOUNDED FOLLOWING";
+      else
+        Fail(905, "missing keyword");
+    } else if (Accept("CURRENT")) {
+      Expect("ROW");
+      b.kind = "CURRENT ROW";
+    } else {
+      b.offset = Additive();
+      if (Accept("PRECEDING"))
+        b.kind = "PRECEDING";
+      else if (Accept("FOLLOWING"))
+        b.kind = "FOLLOWING";
+      else
+        Fail(905, "missing keyword");
+    }
+    return b;
   }
 
   ExprP TrimCall(ExprP f) {

@@ -20,7 +20,7 @@ using sql::Token;
 using sql::TokenKind;
 
 const char kStatementStart[] =
-    "\n\n   ( begin case declare end exception exit for goto if loop mod null pragma raise "
+    "( begin case declare end exception exit for goto if loop mod null pragma raise "
     "return select update while with <an identifier> <a double-quoted delimited-identifier> "
     "<a bind variable> << continue close current delete fetch lock insert open rollback "
     "savepoint set sql execute commit forall merge pipe purge";

@@ -186,6 +186,102 @@ TEST_F(SchemaTest, AlterAndDropTables) {
   EXPECT_EQ(Error("create table child (x number)").Code(), 955);
 }
 
+// Constraints and indexes have their own namespaces: they may be named like a table.
+TEST_F(SchemaTest, ConstraintsAndIndexesMayBeNamedLikeTables) {
+  Exec("create table t (id number, code varchar2(5), constraint t primary key (id))");
+  Exec("create table u (id number constraint u unique)");
+  Exec("create index child on t (code)");
+  Exec("insert into t values (1, 'a')");
+  EXPECT_EQ(Error("insert into t values (1, 'b')").Text(),
+            "ORA-00001: unique constraint (ADMIN.T) violated");
+  EXPECT_EQ(Text("select constraint_type || table_name from user_constraints where "
+                 "constraint_name = 'T'"),
+            "PT");
+  EXPECT_EQ(Text("select table_name from user_indexes where index_name = 'CHILD'"), "T");
+  EXPECT_EQ(Text("select count(*) from child"), "1");  // the table, not the index
+  Exec("create index x_idx on u (id)");
+  Exec("create table x_idx (n number)");
+  Exec("insert into x_idx values (7)");
+  EXPECT_EQ(Text("select n from x_idx"), "7");
+  Exec("drop index child");
+  Exec("alter table t drop constraint t");
+  Exec("insert into t values (1, 'b')");
+  Exec("drop table t");
+  EXPECT_EQ(Text("select count(*) from user_indexes where index_name in ('T', 'CHILD')"), "0");
+}
+
+TEST_F(SchemaTest, AlterTableModifiesColumns) {
+  Exec("create table m (n number(5,2), s varchar2(10), c char(3), e varchar2(5), d date)");
+  Exec("insert into m (n, s, c) values (123.45, 'abcdef', 'x')");
+  // Widening keeps the data; the new limits are enforced and described.
+  Exec("alter table m modify (n number(7,3), s varchar2(20))");
+  Exec("alter table m modify c char(5)");
+  EXPECT_EQ(Text("select c || '|' from m"), "x    |");
+  Exec("update m set s = rpad('y', 20, 'y'), n = 1234.567");
+  EXPECT_EQ(Text("select n from m"), "1234.567");
+  EXPECT_EQ(Error("update m set s = rpad('y', 21, 'y')").Code(), 12899);
+  EXPECT_EQ(Text("select data_type || data_length from user_tab_columns where table_name = 'M' "
+                 "and column_name = 'S'"),
+            "VARCHAR220");
+  // An empty column may change its type; one holding values may not.
+  Exec("alter table m modify e number");
+  Exec("update m set e = '42'");
+  EXPECT_EQ(Scalar("select e from m").kind(), Value::Kind::Integer);
+  Exec("alter table m modify d default sysdate");
+  Exec("insert into m (n) values (1)");
+  EXPECT_EQ(Text("select count(*) from m where d is not null"), "1");
+  Exec("alter table m modify n not null");
+  EXPECT_EQ(Error("insert into m (s) values ('z')").Code(), 1400);
+  Exec("alter table m modify n null");
+  Exec("insert into m (s) values ('z')");
+  struct Case {
+    const char* sql;
+    const char* text;
+  } errors[] = {
+      {"alter table m modify s number",
+       "ORA-01439: column to be modified must be empty to change datatype"},
+      {"alter table m modify n number(3)",
+       "ORA-01440: column to be modified must be empty to decrease precision or scale"},
+      {"alter table m modify s varchar2(5)",
+       "ORA-01441: cannot decrease column length because some value is too big"},
+      {"alter table m modify s not null",
+       "ORA-02296: cannot enable (ADMIN.SYS_C0001004) - null values found"},
+      {"alter table m modify n null",
+       "ORA-01451: column to be modified to NULL cannot be modified to NULL"},
+      {"alter table m modify nosuch number", "ORA-00904: \"NOSUCH\": invalid identifier"},
+      {"alter table m modify s", "ORA-00905: missing keyword"},
+      {"alter table parent modify id null",
+       "ORA-01451: column to be modified to NULL cannot be modified to NULL"},
+  };
+  for (const auto& c : errors) EXPECT_EQ(Error(c.sql).Text(), c.text) << c.sql;
+}
+
+TEST_F(SchemaTest, RenameColumnsAndObjects) {
+  Exec("alter table child rename column name to label");
+  EXPECT_EQ(Text("select label from child"), "x");
+  EXPECT_EQ(Error("select name from child").Code(), 904);
+  EXPECT_EQ(Error("insert into child (id, parent_id) values (11, 1)").Text(),
+            "ORA-01400: cannot insert NULL into (\"ADMIN\".\"CHILD\".\"LABEL\")");
+  EXPECT_EQ(Error("insert into child (id, parent_id, label) values (11, 7, 'y')").Code(), 2291);
+  EXPECT_EQ(Error("alter table child rename column label to qty").Code(), 957);
+  EXPECT_EQ(Error("alter table child rename column nosuch to other").Code(), 904);
+  // The table keeps its rows, keys and constraints under its new name.
+  Exec("alter table parent rename to ancestor");
+  EXPECT_EQ(Error("select * from parent").Code(), 942);
+  EXPECT_EQ(Error("insert into ancestor values (1, 'B')").Code(), 1);
+  EXPECT_EQ(Error("delete from ancestor where id = 1").Code(), 2292);
+  Exec("rename ancestor to parent");
+  Exec("create sequence s1");
+  Exec("create view v1 as select id from parent");
+  Exec("rename s1 to s2");
+  Exec("rename v1 to v2");
+  EXPECT_EQ(Text("select s2.nextval from dual"), "1");
+  EXPECT_EQ(Text("select count(*) from v2"), "1");
+  EXPECT_EQ(Text("select count(*) from user_objects where object_name in ('S1', 'V1')"), "0");
+  EXPECT_EQ(Error("rename v2 to child").Code(), 955);
+  EXPECT_EQ(Error("rename nosuch to other").Text(), "ORA-04043: object NOSUCH does not exist");
+}
+
 TEST_F(SchemaTest, RowidsAreStableAndComparableWithText) {
   std::string rid = Text("select rowid from parent where id = 1");
   ASSERT_EQ(rid.size(), 18u);

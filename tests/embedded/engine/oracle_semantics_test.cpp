@@ -167,6 +167,34 @@ TEST_F(DataTest, RownumLimitsBeforeOrdering) {
   EXPECT_EQ(Error("select distinct name from emp where rownum <= 2 order by sal").Code(), 1791);
 }
 
+// ROWNUM numbers the rows as they are found, before DISTINCT, GROUP BY and aggregates.
+TEST_F(DataTest, RownumLimitsTheRowsBeforeAggregation) {
+  Exec("create table six (x number, g varchar2(1))");
+  const char* groups = "aabbcc";
+  for (int x = 1; x <= 6; ++x)
+    Exec("insert into six values (" + std::to_string(x) + ", '" + groups[x - 1] + "')");
+  using V = std::vector<std::string>;
+  struct {
+    const char* sql;
+    V expected;
+  } cases[] = {
+      {"select count(*) from six where rownum <= 3", {"3"}},
+      {"select sum(x) from six where rownum <= 2", {"3"}},
+      {"select count(*) from six where rownum < 1", {"0"}},
+      {"select max(x) from six s where rownum <= 2 and s.x > 2", {"4"}},
+      {"select count(distinct g) from six where rownum <= 3", {"2"}},
+      {"select g || count(*) from six where rownum <= 3 group by g order by g", {"a2", "b1"}},
+      {"select g from six where rownum <= 5 group by g having count(*) > 1 order by 1", {"a", "b"}},
+      {"select distinct g from six where rownum <= 4 order by g desc", {"b", "a"}},
+      {"select count(*) from six a, six b where rownum <= 5 and a.x = b.x", {"5"}},
+      {"select sum(x) from (select x from six order by x desc) where rownum <= 2", {"11"}},
+      {"select sum(x) from six where rownum = 1", {"1"}},
+      {"select count(*) from six where x in (select x from six where rownum <= 2 group by x)",
+       {"2"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Column(c.sql), c.expected) << c.sql;
+}
+
 TEST_F(DataTest, SetOperatorsAndSubqueries) {
   EXPECT_EQ(Column("select id from emp minus select id from dept"), std::vector<std::string>{"3"});
   EXPECT_EQ(Column("select id from emp intersect select id from dept order by 1"),

@@ -107,6 +107,10 @@ TEST_F(PlSqlBlockTest, ControlFlow) {
        "end case; end;",
        {{"A", I(2)}},
        "A=2,R='two'"},
+      {"declare n number := 3; s number := 0; begin for i in 1 .. n loop s := s + i; end loop; "
+       "for i in reverse 1 ..n - 1 loop s := s * 10 + i; end loop; :r := s; end;",
+       {},
+       "R=621"},
       {"begin case when :a > 5 then :r := 'big'; end case; end;",
        {{"A", I(1)}},
        "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 1"},
@@ -260,6 +264,14 @@ TEST_F(PlSqlBlockTest, CompileErrorsInOracleForm) {
             0u)
       << e.Text();
   EXPECT_EQ(e.ParseOffset(), 29);
+  // The symbols follow one blank line, indented by three blanks, as Oracle prints them.
+  EXPECT_EQ(
+      Error("begin end;")
+          .Text()
+          .rfind("ORA-06550: line 1, column 7:\nPLS-00103: Encountered the symbol \"END\" when "
+                 "expecting one of the following:\n\n   ( begin case declare end exception",
+                 0),
+      0u);
   EXPECT_EQ(Error("begin null; end").Text().substr(0, 80),
             "ORA-06550: line 1, column 16:\nPLS-00103: Encountered the symbol \"end-of-file\" wh");
   EXPECT_EQ(Error("begin exit; end;").Text(),

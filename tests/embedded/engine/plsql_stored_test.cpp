@@ -84,6 +84,18 @@ TEST_F(PlSqlStoredTest, FunctionsCallableFromSql) {
       "create function boom return number is begin raise_application_error(-20042, 'no'); "
       "end;");
   EXPECT_EQ(Error("select boom() from dual").Code(), 20042);
+  // An unhandled NO_DATA_FOUND reads as NULL for that row; the query goes on.
+  Exec("insert into log_t values (6, 'y')");
+  Exec(
+      "create function name_of(k number) return varchar2 is v varchar2(40); begin "
+      "select s into v from log_t where n = k; return v; end;");
+  EXPECT_EQ(Text("select count(*) || ':' || count(name_of(n - 1)) || ':' || max(name_of(n)) "
+                 "from log_t"),
+            "2:1:y");
+  EXPECT_EQ(Text("select nvl(name_of(99), 'none') from dual"), "none");
+  EXPECT_EQ(Run("begin :r := name_of(99); end;"),
+            "ORA-01403: no data found\nORA-06512: at \"ADMIN.NAME_OF\", line 1\n"
+            "ORA-06512: at line 1");
   // The calling query is mid-step: no writes, no transaction control.
   Exec(
       "create function writes return number is begin insert into log_t values (1, 'w'); "
@@ -125,6 +137,97 @@ TEST_F(PlSqlStoredTest, CompilationErrorsKeepAnInvalidUnit) {
   Exec("create or replace procedure broken is begin null; end;");
   EXPECT_EQ(Text("select count(*) from user_errors where name = 'BROKEN'"), "0");
   EXPECT_EQ(Run("begin broken; end;"), "");
+}
+
+// Names are resolved when the unit is created: an undeclared one leaves it INVALID with its
+// errors in USER_ERRORS, as Oracle's compiler does.
+TEST_F(PlSqlStoredTest, UndeclaredNamesAreCompilationErrors) {
+  struct Case {
+    const char* source;  // after "create or replace "
+    const char* errors;  // USER_ERRORS as line:position text, by sequence
+  } cases[] = {
+      {"procedure bad is\nbegin\n  ghost := 1;\nend;",
+       "3:3 PLS-00201: identifier 'GHOST' must be declared|3:3 PL/SQL: Statement ignored"},
+      {"procedure bad(p number) is\nbegin\n  add_log(p + nope);\nend;",
+       "3:15 PLS-00201: identifier 'NOPE' must be declared|3:3 PL/SQL: Statement ignored"},
+      {"procedure bad is\nbegin\n  if p_x > 0 then null; end if;\nend;",
+       "3:6 PLS-00201: identifier 'P_X' must be declared|3:3 PL/SQL: Statement ignored"},
+      {"procedure bad is\nbegin\n  no_such_proc(1);\nend;",
+       "3:3 PLS-00201: identifier 'NO_SUCH_PROC' must be declared|3:3 PL/SQL: Statement ignored"},
+      {"function bad return number is\n  v number := w * 2;\nbegin\n  return v;\nend;",
+       "2:15 PLS-00201: identifier 'W' must be declared|2:3 PL/SQL: Item ignored"},
+      {"procedure bad is\nbegin\n  select 1 into v_out from dual;\nend;",
+       "3:17 PLS-00201: identifier 'V_OUT' must be declared|3:3 PL/SQL: Statement ignored"},
+      {"procedure bad is\nbegin\n  for i in 1 .. 2 loop\n    null;\n  end loop;\n"
+       "  raise oops;\nend;",
+       "6:9 PLS-00201: identifier 'OOPS' must be declared|6:3 PL/SQL: Statement ignored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(Error(std::string("create or replace ") + c.source).Text(),
+              "ORA-24344: success with compilation error");
+    std::string errors;
+    for (const Row& r : Query("select line || ':' || position || ' ' || text from user_errors "
+                              "where name = 'BAD' order by sequence"))
+      errors += (errors.empty() ? "" : "|") + r[0].AsBytes();
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_EQ(Text("select status from user_objects where object_name = 'BAD'"), "INVALID");
+    EXPECT_EQ(Text("select count(*) from all_errors where name = 'BAD'"), "2");
+    EXPECT_EQ(Run("begin bad; end;"),
+              "ORA-06550: line 1, column 7:\nPLS-00905: object ADMIN.BAD is invalid\n"
+              "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
+    Exec(std::string("drop ") + (c.source[0] == 'p' ? "procedure" : "function") + " bad");
+  }
+  EXPECT_EQ(Error("create function bad return number is begin return nope; end;").Code(), 24344);
+  EXPECT_EQ(Error("select bad() from dual").Text(),
+            "ORA-06575: Package or function BAD is in an invalid state");
+  // Correct source makes it valid again.
+  Exec(
+      "create or replace function bad return number is\n  v number := 2;\nbegin\n  return v;\n"
+      "end;");
+  EXPECT_EQ(Text("select status from user_objects where object_name = 'BAD'"), "VALID");
+  EXPECT_EQ(Text("select count(*) from user_errors where name = 'BAD'"), "0");
+  EXPECT_EQ(Text("select bad() from dual"), "2");
+}
+
+// Parameters, locals, loop variables, cursor records, exceptions, recursion and built-ins are
+// all declared: such units compile cleanly.
+TEST_F(PlSqlStoredTest, DeclaredNamesCompileCleanly) {
+  Error(
+      "create or replace function fine(p_n number) return number is\n"
+      "  total number := p_n;\n"
+      "  cursor c is select n from log_t;\n"
+      "  type num_tab is table of number index by pls_integer;\n"
+      "  t num_tab;\n"
+      "  oops exception;\n"
+      "  r log_t%rowtype;\n"
+      "begin\n"
+      "  for i in 1 .. p_n loop total := total + i; t(i) := i; end loop;\n"
+      "  for rec in c loop total := total + rec.n; end loop;\n"
+      "  for rec in (select n from log_t) loop total := total + rec.n; end loop;\n"
+      "  select count(*) into r.n from log_t where n = p_n;\n"
+      "  dbms_output.put_line(to_char(t.count) || sysdate);\n"
+      "  if total < 0 then raise oops; end if;\n"
+      "  if p_n > 10 then return fine(p_n - 1); end if;\n"
+      "  add_log(total);\n"
+      "  return total + twice(1) + answer;\n"
+      "exception when oops or no_data_found then return -1;\n"
+      "end;");
+  EXPECT_EQ(Text("select status from user_objects where object_name = 'FINE'"), "VALID");
+  for (const Row& r : Query("select line || ':' || position || ' ' || text from user_errors"))
+    ADD_FAILURE() << r[0].AsBytes();
+  EXPECT_EQ(Run("begin :r := fine(3); end;"), "R=53");
+}
+
+// A unit naming one created later is invalid until then, and compiles again when called.
+TEST_F(PlSqlStoredTest, InvalidUnitRecompilesWhenWhatItNamesExists) {
+  EXPECT_EQ(Error("create procedure early is begin later(1); end;").Code(), 24344);
+  EXPECT_EQ(Run("begin early; end;"),
+            "ORA-06550: line 1, column 7:\nPLS-00905: object ADMIN.EARLY is invalid\n"
+            "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
+  Exec("create procedure later(n number) is begin add_log(n, 'later'); end;");
+  EXPECT_EQ(Run("begin early; end;"), "");
+  EXPECT_EQ(Text("select count(*) from log_t where s = 'later'"), "1");
 }
 
 TEST_F(PlSqlStoredTest, RunawayRecursionStopsWithAnError) {

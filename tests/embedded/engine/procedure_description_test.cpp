@@ -37,10 +37,11 @@ class ProcedureDescriptionTest : public EngineTest {
         "create procedure feed(c out sys_refcursor, r acct%rowtype, n integer, b blob, "
         "t clob, ch char, rw raw) is begin null; end;");
     Exec("create public synonym bal for balance");
-    // Names are resolved when the unit runs, so these are created and described as unknown.
-    Exec(
-        "create procedure odd(x nosuchtype, y missing.col%type, z acct.nocol%type) is "
-        "begin null; end;");
+    // Unknown types leave the unit created with compilation errors (PLS-00201).
+    EXPECT_EQ(Error("create procedure odd(x nosuchtype, y missing.col%type, z acct.nocol%type) "
+                    "is begin null; end;")
+                  .Code(),
+              24344);
   }
 };
 
@@ -71,10 +72,6 @@ TEST_F(ProcedureDescriptionTest, ReportsEachArgumentOfAUnit) {
        "5 T CLOB(112) 0 - 0/0/0/0\n"
        "6 CH CHAR(96) 0 - 0/0/0/0\n"
        "7 RW RAW(23) 0 - 0/0/0/0\n"},
-      {"odd",
-       "1 X NOSUCHTYPE(0) 0 - 0/0/0/0\n"
-       "2 Y (0) 0 - 0/0/0/0\n"
-       "3 Z (0) 0 - 0/0/0/0\n"},
       // Owner-qualified, quoted and through a public synonym.
       {"ADMIN.Ping", "1 - (0) 0 - 0/0/0/0\n"},
       {"\"ADMIN\".\"PING\"", "1 - (0) 0 - 0/0/0/0\n"},
@@ -119,6 +116,7 @@ TEST_F(ProcedureDescriptionTest, NamesThatDescribeNothing) {
       {"a.b.c", 4043, "ORA-04043: object A.B.C does not exist"},
       {"", 4043, "ORA-04043: object  does not exist"},
       {"broken", 24372, "ORA-24372: invalid object for describe"},
+      {"odd", 24372, "ORA-24372: invalid object for describe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -146,6 +146,67 @@ TEST_F(DataTypes, DatesFollowTheSessionDateFormat) {
             "31.12.2023 23:59");
 }
 
+// A DATE bind (7-byte SQLT_DAT or the OCIDate struct of SQLT_ODT) takes part in date arithmetic;
+// the translation is shared by all executions, so the same text also serves a number bind.
+TEST_F(DataTypes, DateBindsTakePartInArithmetic) {
+  OCIDate odt{};
+  odt.OCIDateYYYY = 2024;
+  odt.OCIDateMM = 2;
+  odt.OCIDateDD = 28;
+  odt.OCIDateTime = OCITime{18, 30, 0};
+  const std::string dat("\x78\x7C\x02\x1C\x13\x1F\x01", 7);  // 2024-02-28 18:30:00
+  const std::string odt_bytes(reinterpret_cast<const char*>(&odt), sizeof odt);
+  auto run = [&](const char* sql, ub2 dty, const std::string& bytes) {
+    OCIStmt* stmt = s->Prepare(sql);
+    OCIBind* b = nullptr;
+    char buf[100] = {};
+    sb2 ind = 0;
+    OCIDefine* d = nullptr;
+    EXPECT_EQ(Oci().OCIBindByName(stmt, &b, s->err, T(":d"), -1, const_cast<char*>(bytes.data()),
+                                  static_cast<sb4>(bytes.size()), dty, nullptr, nullptr, nullptr, 0,
+                                  nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    Oci().OCIDefineByPos(stmt, &d, s->err, 1, buf, sizeof buf, SQLT_STR, &ind, nullptr, nullptr,
+                         OCI_DEFAULT);
+    sword rc = Oci().OCIStmtExecute(s->svc, stmt, s->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    s->Free(stmt);
+    if (rc != OCI_SUCCESS) return "<" + s->ErrorText() + ">";
+    return ind == -1 ? std::string("<null>") : std::string(buf);
+  };
+  struct Case {
+    const char* sql;
+    const char* expected;
+  } cases[] = {
+      {"select to_char(:d + 1, 'yyyy-mm-dd') from dual", "2024-02-29"},
+      {"select to_char(:d + 2, 'yyyy-mm-dd hh24:mi') from dual", "2024-03-01 18:30"},
+      {"select to_char(1 + :d, 'yyyy-mm-dd') from dual", "2024-02-29"},
+      {"select to_char(:d - 1/24, 'hh24:mi') from dual", "17:30"},
+      {"select :d - to_date('2024-02-27 18:30', 'yyyy-mm-dd hh24:mi') from dual", "1"},
+      {"select to_char(:d, 'dd.mm.yyyy hh24:mi:ss') from dual", "28.02.2024 18:30:00"},
+      {"select count(*) from dual where :d + 1 > to_date('2024-02-29', 'yyyy-mm-dd')", "1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.sql, SQLT_DAT, dat), c.expected) << c.sql << " as SQLT_DAT";
+    EXPECT_EQ(run(c.sql, SQLT_ODT, odt_bytes), c.expected) << c.sql << " as SQLT_ODT";
+  }
+  // The same text with a number or a non-numeric string: arithmetic, or ORA-01722 as before.
+  EXPECT_EQ(run("select :d + 1 from dual", SQLT_STR, std::string("41\0", 3)), "42");
+  EXPECT_EQ(run("select :d + 1 from dual", SQLT_STR, std::string("x\0", 2)),
+            "<ORA-01722: invalid number>");
+  EXPECT_EQ(run("select :d + 1 from dual", SQLT_STR, std::string("\0", 1)), "<null>");
+  // OCIDate out.
+  s->Run("insert into x (d) values (to_date('2023-12-31 23:59:58', 'yyyy-mm-dd hh24:mi:ss'))");
+  Fetched f = FetchAs("select d from x", SQLT_ODT, sizeof(OCIDate));
+  ASSERT_EQ(f.status, OCI_SUCCESS) << f.bytes;
+  ASSERT_EQ(f.bytes.size(), sizeof(OCIDate));
+  OCIDate out;
+  std::memcpy(&out, f.bytes.data(), sizeof out);
+  EXPECT_EQ(out.OCIDateYYYY, 2023);
+  EXPECT_EQ(out.OCIDateMM, 12);
+  EXPECT_EQ(out.OCIDateDD, 31);
+  EXPECT_EQ(out.OCIDateTime.OCITimeSS, 58);
+}
+
 TEST_F(DataTypes, ImpossibleConversionsFail) {
   struct Case {
     const char* sql;
