@@ -336,7 +336,9 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
                           ub4 mode, ErrorStack& errors) {
   if (sql_.empty()) throw OraError(24337, "statement handle not prepared");
   PrepareOn(connection);
-  if (bind_pieces_.Pending() == nullptr) Diagnostics::Instance().LogStatement(sql_);
+  // A describe runs nothing: the log holds what was executed.
+  if (bind_pieces_.Pending() == nullptr && !(mode & OCI_DESCRIBE_ONLY))
+    Diagnostics::Instance().LogStatement(sql_);
   connection->RefreshConversion(conversion_);
   const ConversionContext& ctx = conversion_;
   rows_fetched_ = 0;

@@ -70,20 +70,19 @@ TEST_P(ModeTest, SettingsReachTheServerWhenSetAndAtLogon) {
 }
 
 // The probes ask once per connection; the date-format length asks nothing while logged off.
-// (OCI8 mode: the query layer's OCI7 selects are not ready yet.)
-TEST_F(SessionServicesE2ETest, ProbesRunOncePerConnection) {
+TEST_P(ModeTest, ProbesRunOncePerConnection) {
   TOracleSession session(nullptr);
   session.SetBytesPerCharacter(bcAutoDetect);
   session.SetLogonDatabase(database_);
   StartLog();
   EXPECT_EQ(session.DateFormatLength(), 40);
   EXPECT_EQ(session.BytesPerCharacterInUse(), 1);
-  Connect(session, false);
+  Connect(session, OCI7());
   for (int connection = 0; connection < 2; ++connection) {
     for (int ask = 0; ask < 2; ++ask) {
       EXPECT_EQ(session.BytesPerCharacterInUse(), 1);
       EXPECT_EQ(session.DateFormatLength(), 9) << "DD-MON-RR";
-      EXPECT_EQ(session.MaxStringSize(), 4000);
+      EXPECT_EQ(session.MaxStringSize(), OCI7() ? 2000 : 4000);
     }
     const std::string log = StatementLog();
     EXPECT_THAT(log, testing::StartsWith("select length(chr(2000000000)) l4,"));
