@@ -116,6 +116,19 @@ class OciSession {
   OCISvcCtx* svc = nullptr;
 };
 
+// Fetches every row of an executed select, Batch rows per call; returns the rows.
+inline long FetchAll(OciSession& Session, OCIStmt* Stmt, ub4 Batch) {
+  long rows = 0;
+  for (;;) {
+    const sword rc = Oci().OCIStmtFetch2(Stmt, Session.err, Batch, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
+    Check(rc, Session.err, "fetch");
+    ub4 got = 0;
+    Oci().OCIAttrGet(Stmt, OCI_HTYPE_STMT, &got, nullptr, OCI_ATTR_ROWS_FETCHED, Session.err);
+    rows += got;
+    if (rc == OCI_NO_DATA) return rows;
+  }
+}
+
 // The work is single-threaded; the thread's CPU time keeps the ratio steady on a busy machine.
 struct Clock {
   struct time_point {

@@ -99,15 +99,7 @@ inline long OciLoop(Data& d, Batch& b) {
                          columns[i].dty, b.ind[i], nullptr, nullptr, OCI_DEFAULT);
   Check(Oci().OCIStmtExecute(s.svc, stmt, s.err, 0, 0, nullptr, nullptr, OCI_DEFAULT), s.err,
         "execute");
-  long rows = 0;
-  for (;;) {
-    sword rc = Oci().OCIStmtFetch2(stmt, s.err, kBatch, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
-    Check(rc, s.err, "fetch");
-    ub4 got = 0;
-    Oci().OCIAttrGet(stmt, OCI_HTYPE_STMT, &got, nullptr, OCI_ATTR_ROWS_FETCHED, s.err);
-    rows += got;
-    if (rc == OCI_NO_DATA) break;
-  }
+  const long rows = FetchAll(s, stmt, kBatch);
   Oci().OCIHandleFree(stmt, OCI_HTYPE_STMT);
   return rows;
 }

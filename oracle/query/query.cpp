@@ -170,7 +170,7 @@ void TOracleQuery::Execute() {
     StartThread();
     return;
   }
-  ExecuteArray(-1, -1);
+  RunExecution(-1, -1, false);
 }
 
 void TOracleQuery::StartThread() {
@@ -182,7 +182,10 @@ void TOracleQuery::RunEvent(const TOracleQueryEvent& Event) {
   if (Event) thread_->Run([this, &Event] { Event(this); }, thread_synchronized_);
 }
 
-int TOracleQuery::ExecuteArray(int Index, int Count) {
+int TOracleQuery::ExecuteArray(int Index, int Count) { return RunExecution(Index, Count, true); }
+
+// ExecuteArray; Counted false when the caller does not want the rows processed (Execute).
+int TOracleQuery::RunExecution(int Index, int Count, bool Counted) {
   if (Count == 0) return 0;
   const bool whole = Index == -1 && Count == -1;
   if (!whole && (Index < 0 || Count < 0))
@@ -193,7 +196,7 @@ int TOracleQuery::ExecuteArray(int Index, int Count) {
   in_query_ = true;
   int result = 0;
   try {
-    result = whole ? RunArray(0, 0) : RunArray(Index, Index + Count);
+    result = whole ? RunArray(0, 0, Counted) : RunArray(Index, Index + Count, Counted);
   } catch (...) {
     // Client errors fire AfterQuery on their way; any other failure owes it too.
     if (in_query_) FireAfterQueryQuietly();
@@ -204,18 +207,18 @@ int TOracleQuery::ExecuteArray(int Index, int Count) {
 }
 
 // The runs of one ExecuteArray, from element First to End (0 and 0: the whole statement).
-int TOracleQuery::RunArray(int First, int End) {
+int TOracleQuery::RunArray(int First, int End, bool Counted) {
   int result = 0;
   bool go_on = true;
   do {
     try {
       ExecuteCore(false, First, End);
-      result += rows_processed_;
+      if (Counted) result += RowsProcessed();
       go_on = false;
     } catch (const EOracleError& error) {
       if (End == 0) End = array_size_;
-      First += rows_processed_ + 1;
-      result += rows_processed_;
+      First += RowsProcessed() + 1;
+      result += RowsProcessed();
       // Without a handler every failure is raised: returning the rows done would report a
       // failure as success.
       if (!OnArrayError) throw;
@@ -434,6 +437,7 @@ void TOracleQuery::NewStatementHandle() {
 
 void TOracleQuery::ReleaseStatementHandle() noexcept {
   if (!stmt_) return;
+  ResolveRowsProcessed();
   ResolveRowId();
   try {
     if (stmt_cached_)
@@ -494,7 +498,7 @@ void TOracleQuery::ApplyReleasePolicy() {
 }
 
 void TOracleQuery::SaveRowsProcessed() {
-  rowid_pending_ = false;
+  rowid_pending_ = count_pending_ = false;
   if (!session_ || !session_->Connected() || !allocated_) {
     rows_processed_ = 0;
     row_id_.clear();
@@ -508,18 +512,32 @@ void TOracleQuery::SaveRowsProcessed() {
     row_id_ = have_rowid ? RowIdText(parts) : std::string();
     return;
   }
-  ub4 count = 0;
-  if (stmt_ && oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT,
-                                  err2_.Get()) == OCI_SUCCESS)
-    rows_processed_ = int(count);
-  // Read when asked for, or before the statement goes: most executions never ask.
+  // Both are read when asked for, or before the statement goes: most executions never ask.
+  count_pending_ = stmt_ != nullptr;
   row_id_.clear();
   rowid_pending_ = stmt_ && rowid_;
+}
+
+int TOracleQuery::RowsProcessed() const {
+  ResolveRowsProcessed();
+  return rows_processed_;
 }
 
 const std::string& TOracleQuery::RowId() const {
   ResolveRowId();
   return row_id_;
+}
+
+void TOracleQuery::ResolveRowsProcessed() const noexcept {
+  if (!count_pending_) return;
+  count_pending_ = false;
+  ub4 count = 0;
+  try {
+    if (oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT,
+                           err2_.Get()) == OCI_SUCCESS)
+      rows_processed_ = int(count);
+  } catch (...) {
+  }
 }
 
 void TOracleQuery::ResolveRowId() const noexcept {

@@ -101,7 +101,7 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   // Deletes the variables and the text.
   void Clear();
 
-  int RowsProcessed() const { return rows_processed_; }
+  int RowsProcessed() const;
   int FunctionCode() const { return function_code_; }
   int ErrorLine() const { return error_line_; }
   int ErrorPosition() const { return error_position_; }
@@ -197,7 +197,8 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   void SessionDestroying(TOracleSession* Session) override;
 
   // Execution (query.cpp, query_bind.cpp)
-  int RunArray(int First, int End);
+  int RunExecution(int Index, int Count, bool Counted);
+  int RunArray(int First, int End, bool Counted);
   void ExecuteCore(bool DescribeOnly, int First, int End);
   void ExecuteSelect(bool DescribeOnly);
   void ExecuteOther(bool DescribeOnly, int First, int End);
@@ -214,6 +215,7 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   void ReleaseInternalTimestamps() noexcept;
   void SaveRowsProcessed();
   void ResolveRowId() const noexcept;
+  void ResolveRowsProcessed() const noexcept;
   void ApplyReleasePolicy();
   void ShowDebug();
   void ForgetParsedText() { parsed_text_.clear(); }
@@ -291,7 +293,8 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   bool effective_scrollable_ = false;
   int activity_ = 0;
   bool in_query_ = false;
-  int rows_processed_ = 0;
+  mutable int rows_processed_ = 0;
+  mutable bool count_pending_ = false;  // rows_processed_ is still to be read from the statement
   mutable std::string row_id_;
   mutable bool rowid_pending_ = false;  // row_id_ is still to be read from the statement
   int error_line_ = 0;

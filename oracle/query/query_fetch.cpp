@@ -295,6 +295,7 @@ int TOracleQuery::ProcessedCount() {
 }
 
 void TOracleQuery::AfterFirstBatch() {
+  count_pending_ = false;
   rows_processed_ = ProcessedCount();
   current_row_ = 0;
   rows_in_buffer_ = rows_processed_;
@@ -315,7 +316,7 @@ void TOracleQuery::Next() {
       eof_ = true;  // the last batch was short: no fetch can bring more
     } else {
       fetched = true;
-      const int before = rows_processed_;
+      const int before = RowsProcessed();
       if (cursor_ != crDefault && IsMainThread()) busy_ = std::make_unique<TBusyCursor>(cursor_);
       FetchBatch(false);
       busy_.reset();
