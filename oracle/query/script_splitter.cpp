@@ -70,6 +70,15 @@ size_t LastCodeCharacter(std::string_view Text) {
   return last;
 }
 
+// Whether the last line of Text ends inside a "--" comment (a ";" appended there would be lost).
+bool EndsInLineComment(std::string_view Text) {
+  bool in_line_comment = false;
+  WalkSQL(Text, false, [&](size_t i, TState state) {
+    in_line_comment = state == TState::Line && Text[i] != '\r' && Text[i] != '\n';
+  });
+  return in_line_comment;
+}
+
 size_t CountQuotes(std::string_view Text) { return size_t(std::count(Text.begin(), Text.end(), '\'')); }
 
 // The value of the first "-- NAME = value" line of Text.
@@ -244,8 +253,16 @@ std::vector<std::string> JoinScript(const std::vector<TScriptCommand>& Commands)
       text += "\r\n";
       if (multi_line && !previous_multi_line) text += "\r\n";
     }
-    text += command.Text;
-    if (command.Kind == ckSQL && (text.empty() || text.back() != ';')) text += ";";
+    if (command.Kind == ckSQL && EndsInLineComment(command.Text)) {
+      // The ";" goes before the trailing comment, where the splitter took it from.
+      std::string with_end = command.Text;
+      const size_t last = LastCodeCharacter(with_end);
+      with_end.insert(last == std::string::npos ? 0 : last + 1, ";");
+      text += with_end;
+    } else {
+      text += command.Text;
+      if (command.Kind == ckSQL && (text.empty() || text.back() != ';')) text += ";";
+    }
     if (command.Kind == ckPLSQL) text += "\r\n/";
     if (multi_line) text += "\r\n";
     previous_multi_line = multi_line;

@@ -89,6 +89,9 @@ TEST(ScriptSplitter, JoinedLinesSplitIntoTheSameCommands) {
       {"delete from t", "", ckSQL},
       {"begin\r\n  null;\r\nend;", "", ckPLSQL},
   };
+  // A statement whose ";" stood before a comment gets it back there.
+  EXPECT_EQ(JoinScript(SplitScript({"select 1 from dual; -- why", "select 2 from dual;"})),
+            (std::vector<std::string>{"select 1 from dual; -- why", "select 2 from dual;"}));
   const std::vector<std::string> lines = JoinScript(commands);
   EXPECT_EQ(lines, (std::vector<std::string>{"select 1 from dual;", "delete from t;", "", "begin",
                                              "  null;", "end;", "/"}));
