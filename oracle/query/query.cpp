@@ -560,6 +560,14 @@ void TOracleQuery::ResolveRowId() const noexcept {
 
 // ---- Errors -------------------------------------------------------------------------------------
 
+int TOracleQuery::WarningCode() const {
+  if (!oci8_ || last_status_ != OCI_SUCCESS_WITH_INFO || !err_) return 0;
+  sb4 code = 0;
+  char text[4001];
+  (void)oci::ErrorGet(err_.Get(), OCI_HTYPE_ERROR, code, text);
+  return code;
+}
+
 int TOracleQuery::LastErrorCode(sword Status) const {
   if (!oci8_) return cda_.rc;
   switch (Status) {

@@ -107,6 +107,9 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   int ErrorPosition() const { return error_position_; }
   const std::string& RowId() const;
   bool Eof() const { return eof_; }
+  // The Oracle number of a warning the last execution succeeded with (ORA-24344 for a stored unit
+  // created with compilation errors), else 0.
+  int WarningCode() const;
   // A background cycle is running.
   bool ThreadIsRunning() const;
 

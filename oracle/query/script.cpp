@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kMaxScriptDepth = 16;
+constexpr int kCompiledWithErrors = 24344;
 
 std::vector<std::string> LinesOf(const TStrings& Lines) {
   std::vector<std::string> lines;
@@ -262,6 +263,8 @@ void TOracleScript::RunStatement(const TScriptCommand& Command) {
       ShowRows();
   } else {
     ShowFeedback();
+    if (query_->WarningCode() == kCompiledWithErrors)
+      Output(ooFeedback, "Warning: created with compilation errors");
   }
   if (auto_commit_ && session_->Connected()) session_->Commit();
 }
