@@ -254,10 +254,15 @@ std::vector<std::string> JoinScript(const std::vector<TScriptCommand>& Commands)
       if (multi_line && !previous_multi_line) text += "\r\n";
     }
     if (command.Kind == ckSQL && EndsInLineComment(command.Text)) {
-      // The ";" goes before the trailing comment, where the splitter took it from.
+      // The ";" goes before a trailing comment on the statement's last line, where the splitter
+      // took it from; after comment lines it takes a line of its own.
       std::string with_end = command.Text;
       const size_t last = LastCodeCharacter(with_end);
-      with_end.insert(last == std::string::npos ? 0 : last + 1, ";");
+      const size_t at = last == std::string::npos ? 0 : last + 1;
+      if (with_end.find('\n', at) == std::string::npos)
+        with_end.insert(at, ";");
+      else
+        with_end += "\r\n;";
       text += with_end;
     } else {
       text += command.Text;
