@@ -70,13 +70,15 @@ size_t LastCodeCharacter(std::string_view Text) {
   return last;
 }
 
-// Whether the last line of Text ends inside a "--" comment (a ";" appended there would be lost).
-bool EndsInLineComment(std::string_view Text) {
-  bool in_line_comment = false;
+// Whether Text ends inside a comment (a ";" appended there would be lost): a "--" comment on its
+// last line, or a "/*" comment never closed.
+bool EndsInComment(std::string_view Text) {
+  bool in_comment = false;
   WalkSQL(Text, false, [&](size_t i, TState state) {
-    in_line_comment = state == TState::Line && Text[i] != '\r' && Text[i] != '\n';
+    in_comment = (state == TState::Line && Text[i] != '\r' && Text[i] != '\n') ||
+                 (state == TState::Block && !(i >= 1 && Text[i] == '/' && Text[i - 1] == '*'));
   });
-  return in_line_comment;
+  return in_comment;
 }
 
 size_t CountQuotes(std::string_view Text) { return size_t(std::count(Text.begin(), Text.end(), '\'')); }
@@ -253,16 +255,17 @@ std::vector<std::string> JoinScript(const std::vector<TScriptCommand>& Commands)
       text += "\r\n";
       if (multi_line && !previous_multi_line) text += "\r\n";
     }
-    if (command.Kind == ckSQL && EndsInLineComment(command.Text)) {
-      // The ";" goes before a trailing comment on the statement's last line, where the splitter
-      // took it from; after comment lines it takes a line of its own.
+    if (command.Kind == ckSQL && EndsInComment(command.Text)) {
+      // The ";" goes before a "--" comment on the statement's last line, where the splitter took
+      // it from; after comment lines or in an open "/*" comment the statement ends with a "/" line.
       std::string with_end = command.Text;
       const size_t last = LastCodeCharacter(with_end);
       const size_t at = last == std::string::npos ? 0 : last + 1;
-      if (with_end.find('\n', at) == std::string::npos)
+      const std::string_view tail = std::string_view(with_end).substr(at);
+      if (tail.find('\n') == std::string::npos && tail.find("/*") == std::string::npos)
         with_end.insert(at, ";");
       else
-        with_end += "\r\n;";
+        with_end += "\r\n/";
       text += with_end;
     } else {
       text += command.Text;
