@@ -590,9 +590,23 @@ void FBindArith(Call& c) {
     return c.Result(r);
   c.Result(Normalize(minus ? a.AsDouble() - b.AsDouble() : a.AsDouble() + b.AsDouble()));
 }
-// The loop check of a hierarchical query: 1 when the child is none of its ancestors.
-void FConnectLoop(Call& c) {
-  if (c.Int(0) > 0) throw OraError(1436, "CONNECT BY loop in user data");
+// A child row a hierarchical query's CONNECT BY found: ora_connect_row(seen, nocycle, tag) is 1
+// to take it, 0 to leave it out. `seen` says it repeats an ancestor (a loop: ORA-01436 unless
+// NOCYCLE). The rows taken are counted per execution (on the constant `tag`): a CONNECT BY that
+// never ends fails as Oracle's does when memory runs out, instead of running forever.
+constexpr int64_t kMaxConnectRows = 10'000'000;
+void FConnectRow(Call& c) {
+  if (c.Int(0) > 0) {
+    if (c.Int(1)) return c.Result(Number{true, 0, 0});
+    throw OraError(1436, "CONNECT BY loop in user data");
+  }
+  auto* rows = static_cast<int64_t*>(sqlite3_get_auxdata(c.c, 2));
+  if (!rows) {
+    sqlite3_set_auxdata(c.c, 2, new int64_t(0), [](void* p) { delete static_cast<int64_t*>(p); });
+    rows = static_cast<int64_t*>(sqlite3_get_auxdata(c.c, 2));
+  }
+  if (rows && ++*rows > kMaxConnectRows)
+    throw OraError(30009, "Not enough memory for CONNECT BY operation");
   c.Result(Number{true, 1, 0});
 }
 void FDateDiff(Call& c) {
@@ -1240,7 +1254,7 @@ const Def kDefs[] = {
     {"ora_date_add", 2, Thunk<FDateAdd>, false},
     {"ora_date_diff", 2, Thunk<FDateDiff>, false},
     {"ora_bind_arith", 3, Thunk<FBindArith>, false},
-    {"ora_connect_loop", 1, Thunk<FConnectLoop>, false},
+    {"ora_connect_row", 3, Thunk<FConnectRow>, false},
     {"ora_trunc_date", 2, Thunk<FTruncDate>, false},
     {"ora_round_date", 2, Thunk<FRoundDate>, false},
     {"ora_trunc", 1, Thunk<FTrunc>, true},

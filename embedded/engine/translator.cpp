@@ -1532,7 +1532,7 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
     sql += " HAVING " + Cond(*b.having, sc).sql;
   }
   if (b.connect_by && (q.order_by.empty() || q.order_siblings))
-    sql += " ORDER BY " + QuoteIdent(hier.table) + ".\"h$path\"";
+    sql += " ORDER BY " + QuoteIdent(hier.table) + ".\"h$seq\"";
   else if (!q.order_by.empty() && !limit_then_sort)
     sql += OrderBy(q, sc, out, false);
   if (!limit.empty()) sql += " LIMIT max(0, " + limit + ")";
@@ -1644,9 +1644,10 @@ std::string Translator::SortKeys(const Select& q, const Scope& sc,
 // ===== hierarchical queries =====
 // START WITH … CONNECT BY becomes a recursive CTE over the block's rows (each numbered, in the
 // order ORDER SIBLINGS BY gives, else as found) inside a derived table that the rest of the
-// block reads. Each row carries its level, the path of row numbers from its root (sorting by it
-// gives Oracle's depth-first order), the PRIOR values of its ancestors (the loop check) and
-// what PRIOR x, CONNECT_BY_ROOT x and SYS_CONNECT_BY_PATH read outside CONNECT BY.
+// block reads. The CTE takes the deepest row first, so it yields the rows depth-first, in
+// Oracle's order, which they keep as "h$seq". Each row carries its level, the PRIOR values of its
+// ancestors (the loop check) and what PRIOR x, CONNECT_BY_ROOT x and SYS_CONNECT_BY_PATH read
+// outside CONNECT BY.
 std::string Translator::Hierarchy(const Select& q, Scope& sc, const std::string& from,
                                   const std::string& where, Hier& h) {
   const sql::QueryBlock& b = *q.block;
@@ -1670,28 +1671,29 @@ std::string Translator::Hierarchy(const Select& q, Scope& sc, const std::string&
   Walk(*b.connect_by, [&](const Expr& x) {
     if (x.kind == K::Unary && x.op == "PRIOR") priors.push_back(x.args[0].get());
   });
-  const std::string id = "printf('%010d', ", level = ".\"h$level\"";
+  const std::string level = ".\"h$level\"";
   h.level = "1";
-  std::string anchor = "SELECT " + B + ".*, 1 AS \"h$level\", '/' || " + id + B +
-                       ".\"h$id\") AS \"h$path\", " + LoopKey(priors, at_b) + " AS \"h$keys\"";
+  std::string anchor =
+      "SELECT " + B + ".*, 1 AS \"h$level\", " + LoopKey(priors, at_b) + " AS \"h$keys\"";
   h.level = "(" + P + level + " + 1)";
   std::string key_c = LoopKey(priors, at_c);
   h.prior = &at_p;
   std::string connect = Cond(*b.connect_by, at_c).sql;
   h.prior = nullptr;
-  std::string step = "SELECT " + C + ".*, " + P + level + " + 1, " + P + ".\"h$path\" || '/' || " +
-                     id + C + ".\"h$id\"), " + P + ".\"h$keys\" || " + key_c;
+  std::string step = "SELECT " + C + ".*, " + P + level + " + 1, " + P + ".\"h$keys\" || " + key_c;
   Carry(b, q, at_b, at_p, at_c, h, anchor, step);
   h.level = "1";
   anchor += " FROM " + base + " AS " + B;
   if (b.start_with) anchor += " WHERE " + Cond(*b.start_with, at_b).sql;
-  std::string seen = "instr(" + P + ".\"h$keys\", " + key_c + ")";
-  std::string fresh = priors.empty() ? "1"
-                      : b.nocycle    ? seen + " = 0"
-                                     : "ora_connect_loop(" + seen + ")";
+  std::string seen = priors.empty() ? "0" : "instr(" + P + ".\"h$keys\", " + key_c + ")";
+  std::string fresh =
+      "ora_connect_row(" + seen + ", " + (b.nocycle ? "1" : "0") + ", " + QuoteText(h.table) + ")";
   step += " FROM " + tree + " AS " + P + " JOIN " + base + " AS " + C + " ON CASE WHEN " + connect +
           " THEN " + fresh + " ELSE 0 END";
-  sql += ", " + tree + " AS (" + anchor + " UNION ALL " + step + ")";
+  // Taking the deepest row first (siblings in row-number order) makes the CTE produce the rows
+  // depth-first, Oracle's order, which "h$seq" then numbers.
+  sql += ", " + tree + " AS (" + anchor + " UNION ALL " + step +
+         " ORDER BY \"h$level\" DESC, \"h$id\")";
   // A row is a leaf when the next one in depth-first order is not its child.
   std::string cycle = "0";
   if (b.nocycle && !priors.empty()) {
@@ -1702,14 +1704,15 @@ std::string Translator::Hierarchy(const Select& q, Scope& sc, const std::string&
     h.prior = nullptr;
   }
   sql += " SELECT " + T + ".*, CASE WHEN lead(" + T + level + ") OVER (ORDER BY " + T +
-         ".\"h$path\") > " + T + level + " THEN 0 ELSE 1 END AS \"h$leaf\", " + cycle +
-         " AS \"h$cycle\" FROM " + tree + " AS " + T;
+         ".\"h$seq\") > " + T + level + " THEN 0 ELSE 1 END AS \"h$leaf\", " + cycle +
+         " AS \"h$cycle\" FROM (SELECT " + P + ".*, row_number() OVER () AS \"h$seq\" FROM " +
+         tree + " AS " + P + ") AS " + T;
   h.outer = true;
   h.level = QuoteIdent(h.table) + level;
   return "(" + sql + ") AS " + QuoteIdent(h.table);
 }
 
-// ORDER SIBLINGS BY numbers the rows in that order, which the paths then keep among siblings.
+// ORDER SIBLINGS BY numbers the rows in that order, which the CTE keeps among siblings.
 std::string Translator::SiblingOrder(const Select& q, const Scope& sc) {
   if (!q.order_siblings) return "";
   std::string order;

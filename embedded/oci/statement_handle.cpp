@@ -371,7 +371,14 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
   for (ub4 i = 0; i < iters; ++i) {
     ub4 element = rowoff + i;
     outputs.clear();
-    engine_->Execute(GatherInputs(binds, element, ctx), has_outputs ? &outputs : nullptr);
+    try {
+      engine_->Execute(GatherInputs(binds, element, ctx), has_outputs ? &outputs : nullptr);
+    } catch (const OraError& e) {
+      // A stored unit created with compilation errors: Oracle's success with information.
+      if (e.Code() != 24344) throw;
+      errors.Set(24344, "success with compilation error");
+      return OCI_SUCCESS_WITH_INFO;
+    }
     row_count_ += engine_->RowCount();
     rowid_in_engine_ = true;
     if (has_outputs) truncated |= WriteOutputs(binds, outputs, element, ctx);

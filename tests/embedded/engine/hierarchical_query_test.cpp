@@ -113,7 +113,9 @@ TEST_F(HierarchyTest, PathsRootsLeavesAndPrior) {
 
 TEST_F(HierarchyTest, RowGeneratorOverDual) {
   EXPECT_EQ(Rows("select level from dual connect by level <= 5"), "1 2 3 4 5");
-  EXPECT_EQ(Rows("select count(*) from dual connect by level <= 1000"), "1000");
+  // Deep chains cost each row a constant, not its depth (rows once carried their whole path).
+  EXPECT_EQ(Rows("select count(*) || ':' || max(level) from dual connect by level <= 100000"),
+            "100000:100000");
   EXPECT_EQ(Rows("select sum(level) from dual connect by level < 11"), "55");
   EXPECT_EQ(Rows("select to_char(date '2024-02-27' + level - 1, 'dd') from dual connect by "
                  "level <= 3"),

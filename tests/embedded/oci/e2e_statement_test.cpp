@@ -132,6 +132,26 @@ TEST_F(Statements, TruncationIsAWarningWithReturnCode1406) {
   EXPECT_EQ(len, 4);
 }
 
+// A stored unit naming an undeclared identifier is created with compilation errors: a warning
+// on execute, the errors in USER_ERRORS, and an error when called.
+TEST_F(Statements, CompilationErrorsAreAWarningAndTheUnitIsInvalid) {
+  EXPECT_EQ(s->Exec("create or replace procedure p is\nbegin\n  nobody := 1;\nend;"),
+            OCI_SUCCESS_WITH_INFO)
+      << s->ErrorText();
+  EXPECT_EQ(s->ErrorText(), "ORA-24344: success with compilation error");
+  EXPECT_EQ(s->Scalar("select status from user_objects where object_name = 'P'"), "INVALID");
+  EXPECT_EQ(s->Scalar("select line || ',' || position || ' ' || text from user_errors where "
+                      "sequence = 1"),
+            "3,3 PLS-00201: identifier 'NOBODY' must be declared");
+  EXPECT_EQ(s->Exec("begin p; end;"), OCI_ERROR);
+  EXPECT_EQ(s->ErrorText(),
+            "ORA-06550: line 1, column 7:\nPLS-00905: object ADMIN.P is invalid\n"
+            "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
+  EXPECT_EQ(s->Exec("create or replace procedure p is nobody number; begin nobody := 1; end;"),
+            OCI_SUCCESS);
+  EXPECT_EQ(s->Exec("begin p; end;"), OCI_SUCCESS) << s->ErrorText();
+}
+
 TEST_F(Statements, ReturningIntoAndRowidRoundTrip) {
   OCIStmt* ins = s->Prepare(
       "insert into t (id, name) values (7, 'seven') returning rowid, name "
