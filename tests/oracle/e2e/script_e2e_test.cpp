@@ -105,6 +105,12 @@ TEST_F(ScriptTest, OnDataTakesTheRowsAndConnectChangesTheAccount) {
   EXPECT_EQ(session_.LogonUsername(), "SYSTEM");
 }
 
+TEST_F(ScriptTest, AUnitWithCompilationErrorsIsCreatedWithAWarning) {
+  ASSERT_TRUE(Run("create or replace procedure p is\nbegin\n  x := 1;\nend;\n/\n")) << output_;
+  EXPECT_EQ(output_, "Statement processed\nWarning: created with compilation errors\n");
+  EXPECT_EQ(Int("select count(*) from user_errors where name = 'P'"), 2);
+}
+
 TEST_F(ScriptTest, LinesAndCommandsFollowEachOther) {
   script_.Lines()->SetText("select 1 from dual;\nPROMPT x");
   ASSERT_EQ(script_.Commands()->Count(), 2);
