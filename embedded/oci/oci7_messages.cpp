@@ -1,6 +1,9 @@
 #include "embedded/oci/oci7_messages.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace ociembedded::oci {
 
@@ -10,7 +13,18 @@ struct LastMessage {
   int code = 0;
   std::string text;
 };
-thread_local LastMessage t_last;
+
+// The last message of each thread. Not thread_local: thread-local objects of a library that is
+// unloaded while its threads live on outlive the module (and the leak checker's walk over them
+// crashes).
+std::mutex& LastMessagesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::map<std::thread::id, LastMessage>& LastMessages() {
+  static std::map<std::thread::id, LastMessage> messages;
+  return messages;
+}
 
 struct KnownMessage {
   int code;
@@ -41,13 +55,17 @@ constexpr KnownMessage kKnown[] = {
 
 void RememberOci7Message(int code, const std::string& text) {
   if (code == 0) return;
-  t_last.code = code;
-  t_last.text = text;
+  std::lock_guard<std::mutex> guard(LastMessagesMutex());
+  LastMessages()[std::this_thread::get_id()] = {code, text};
 }
 
 std::string Oci7MessageText(int code, const std::string& preferred) {
   if (!preferred.empty()) return preferred;
-  if (code != 0 && t_last.code == code) return t_last.text;
+  if (code != 0) {
+    std::lock_guard<std::mutex> guard(LastMessagesMutex());
+    const auto last = LastMessages().find(std::this_thread::get_id());
+    if (last != LastMessages().end() && last->second.code == code) return last->second.text;
+  }
   char buffer[96];
   for (const KnownMessage& m : kKnown) {
     if (m.code != code) continue;

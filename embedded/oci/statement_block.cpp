@@ -36,10 +36,9 @@ void CheckFits(const BindHandle& b, ub4 element, const Value& v, const Conversio
   bool descriptor = rowid_descriptor || IsDateTimeDescriptorBuffer(b.dty) || IsLobLocatorType(b.dty);
   if (v.IsNull() || descriptor || b.ValueAt(element) == nullptr) return;
   uint32_t capacity = static_cast<uint32_t>(std::max<sb4>(b.value_size, 0));
-  // Kept between calls (tables check every element); a rare huge LONG buffer is not kept.
-  thread_local std::vector<char> scratch;
-  size_t needed = std::max<uint32_t>(capacity, 1);
-  if (scratch.size() < needed) scratch.resize(needed);
+  // A local buffer: thread-local storage of a library that is loaded and unloaded again
+  // outlives its module (and the leak checker's walk over it crashes).
+  std::vector<char> scratch(std::max<uint32_t>(capacity, 1));
   ExternalResult r;
   try {
     r = ValueToExternal(v, b.dty, scratch.data(), capacity, ctx);
@@ -47,7 +46,6 @@ void CheckFits(const BindHandle& b, ub4 element, const Value& v, const Conversio
     if (e.Code() == 1455 || e.Code() == 1426) ValueError("", line);
     throw;
   }
-  if (scratch.size() > (1u << 20)) std::vector<char>().swap(scratch);
   if (r.rcode == 1406) ValueError(": character string buffer too small", line);
 }
 
