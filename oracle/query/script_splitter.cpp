@@ -12,8 +12,9 @@ enum class TState { Normal, Quoted, Block, Line };
 // Walks Text as SQL: Visit(index, state) for every character, in the state it belongs to (the
 // quotes to their string, "/*", "*/", "--" and the line end to their comment). With Hints, "/*+"
 // and "--+" do not open comments: hints are text.
+// Returns the state after the last character (Block: a "/*" comment left open).
 template <class F>
-void WalkSQL(std::string_view Text, bool Hints, F&& Visit) {
+TState WalkSQL(std::string_view Text, bool Hints, F&& Visit) {
   TState state = TState::Normal;
   size_t i = 0;
   while (i < Text.size()) {
@@ -53,6 +54,7 @@ void WalkSQL(std::string_view Text, bool Hints, F&& Visit) {
         break;
     }
   }
+  return state;
 }
 
 bool IsWordCharacter(unsigned char c) {
@@ -73,12 +75,8 @@ size_t LastCodeCharacter(std::string_view Text) {
 // Whether Text ends inside a comment (a ";" appended there would be lost): a "--" comment on its
 // last line, or a "/*" comment never closed.
 bool EndsInComment(std::string_view Text) {
-  bool in_comment = false;
-  WalkSQL(Text, false, [&](size_t i, TState state) {
-    in_comment = (state == TState::Line && Text[i] != '\r' && Text[i] != '\n') ||
-                 (state == TState::Block && !(i >= 1 && Text[i] == '/' && Text[i - 1] == '*'));
-  });
-  return in_comment;
+  const TState end = WalkSQL(Text, false, [](size_t, TState) {});
+  return end == TState::Line || end == TState::Block;
 }
 
 size_t CountQuotes(std::string_view Text) { return size_t(std::count(Text.begin(), Text.end(), '\'')); }
