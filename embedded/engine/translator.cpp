@@ -1803,7 +1803,7 @@ TExpr Translator::Analytic(const Expr& e, const Scope& sc) {
   const Window& w = *e.over;
   bool ranking = known->second.second == 0 || f == "NTILE";
   if (ranking && w.order_by.empty())
-    throw OraError(30485, "missing ORDER BY expression in the window specification", w.offset);
+    throw OraError(30485, "missing ORDER BY expression in the window definition", w.offset);
   if (e.distinct) {
     if (!w.order_by.empty()) throw OraError(30487, "ORDER BY not allowed here", w.offset);
     throw OraError(3001, "unimplemented feature", e.offset);
@@ -1845,14 +1845,14 @@ std::string Translator::WindowSql(const Window& w, const Scope& sc) {
   if (!order.empty()) s += (s.empty() ? "" : " ") + order;
   if (w.unit.empty()) return s;
   if (w.unit == "RANGE" && (w.start.offset || w.end.offset) && w.order_by.size() != 1)
-    throw OraError(30486, "invalid window aggregation group in the window specification", w.offset);
+    throw OraError(30486, "invalid window aggregation group in the window definition", w.offset);
   auto bound = [&](const sql::FrameBound& b) {
     if (!b.offset) return b.kind;
     TExpr n = Value(*b.offset, sc);
     return (IsText(n.type) || n.is_bind ? "ora_num(" + n.sql + ")" : n.sql) + " " + b.kind;
   };
   if (!w.between && w.start.kind.find("FOLLOWING") != std::string::npos)
-    throw OraError(30486, "invalid window aggregation group in the window specification", w.offset);
+    throw OraError(30486, "invalid window aggregation group in the window definition", w.offset);
   s += " " + w.unit + " ";
   s += w.between ? "BETWEEN " + bound(w.start) + " AND " + bound(w.end) : bound(w.start);
   return s;

@@ -814,7 +814,7 @@ class Parser {
         Check(k);
         s.constraints.push_back(std::move(k));
       } else {
-        if (!name.empty()) Fail(2253, "constraint specification not allowed here");
+        if (!name.empty()) Fail(2253, "constraint definition not allowed here");
         break;
       }
       ConstraintState(s.constraints.empty() ? nullptr : &s.constraints.back());

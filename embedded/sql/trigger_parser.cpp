@@ -9,7 +9,7 @@ namespace {
 
 // ORA-04079: a trigger header the parser cannot make sense of.
 constexpr int kInvalidTrigger = 4079;
-constexpr const char* kInvalidTriggerText = "invalid trigger specification";
+constexpr const char* kInvalidTriggerText = "invalid trigger definition";
 
 class TriggerParser {
  public:

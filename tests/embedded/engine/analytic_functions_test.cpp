@@ -143,7 +143,7 @@ TEST_F(AnalyticTest, MisplacedOrIncompleteWindowsAreOracleErrors) {
       {"select deptno from emp group by deptno having count(*) over () > 1",
        "ORA-30483: window  functions are not allowed here"},
       {"select row_number() over () from emp",
-       "ORA-30485: missing ORDER BY expression in the window specification"},
+       "ORA-30485: missing ORDER BY expression in the window definition"},
       {"select count(distinct sal) over (order by sal) from emp",
        "ORA-30487: ORDER BY not allowed here"},
       {"select nosuch(sal) over () from emp", "ORA-00904: \"NOSUCH\": invalid identifier"},
