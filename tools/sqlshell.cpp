@@ -126,9 +126,7 @@ void Configure(TOracleScript& Script, const TOptions& Options) {
   Script.OnOutput = [](TOracleScript*, const std::string& Msg) { std::cout << Msg << "\n"; };
   Script.OnError = [](TOracleScript* Sender) {
     std::cout.flush();
-    std::cerr << "ERROR at line " << Sender->ErrorLine();
-    if (Sender->ErrorPosition() > 0) std::cerr << ", column " << Sender->ErrorPosition();
-    std::cerr << ":\n" << Sender->ErrorMessage() << "\n";
+    std::cerr << Sender->ErrorHeading() << "\n" << Sender->ErrorMessage() << "\n";
   };
   if (Options.csv) Script.OnData = [](TOracleScript* Sender) { PrintCsv(*Sender->Query()); };
 }

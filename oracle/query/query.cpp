@@ -151,9 +151,8 @@ void TOracleQuery::SetComplexVariable(const std::string& Name, TObject* Value) {
 // ---- Session notices ----------------------------------------------------------------------------
 
 void TOracleQuery::SessionDisconnecting(TOracleSession*) {
+  // Closing also drops the columns, whose descriptors belong to the connection's environment.
   Close();
-  // The column descriptors belong to the connection's environment.
-  for (int i = 0; i < FieldCount(); ++i) MutableColumn(i).Release();
 }
 
 void TOracleQuery::SessionDestroying(TOracleSession*) {
@@ -191,7 +190,6 @@ int TOracleQuery::RunExecution(int Index, int Count, bool Counted) {
   if (!whole && (Index < 0 || Count < 0))
     throw Exception("ExecuteArray: Index " + std::to_string(Index) + " and Count " +
                     std::to_string(Count) + " do not name array elements");
-  TActivity activity(*this, 1);
   if (BeforeQuery) BeforeQuery(this);
   in_query_ = true;
   int result = 0;
@@ -269,13 +267,18 @@ std::string TOracleQuery::StatementText() const {
 // ---- The execution core -------------------------------------------------------------------------
 
 void TOracleQuery::CheckReady() {
-  if (!session_) throw Exception("Session undefined");
-  {
-    std::unique_ptr<TBusyCursor> loading;
-    if (cursor_ != crDefault && IsMainThread()) loading = std::make_unique<TBusyCursor>(cursor_);
-    if (!ClientLibraryLoaded()) LoadClientLibrary();
+  if (!ClientLibraryLoaded()) {
+    ShowCursor();
+    LoadClientLibrary();
+    busy_.reset();
   }
   if (!session_->Connected()) throw Exception("Not logged on");
+}
+
+// A background query never touches the screen.
+void TOracleQuery::ShowCursor() {
+  if (cursor_ != crDefault && IsMainThread() && !busy_)
+    busy_ = std::make_unique<TBusyCursor>(cursor_);
 }
 
 void TOracleQuery::ExecuteCore(bool DescribeOnly, int First, int End) {
@@ -284,7 +287,7 @@ void TOracleQuery::ExecuteCore(bool DescribeOnly, int First, int End) {
   eof_ = true;
   CheckReady();
   if (debug_ && !DescribeOnly && !cursor_result_) ShowDebug();
-  if (cursor_ != crDefault && IsMainThread()) busy_ = std::make_unique<TBusyCursor>(cursor_);
+  ShowCursor();
   try {
     Parse();
     if (function_code_ == fcSelect)
@@ -406,11 +409,7 @@ void TOracleQuery::Parse() {
   if (oci8_) {
     NewStatementHandle();
     if (!stmt_cached_) CheckStatement(oci::StmtPrepare(stmt_, err_.Get(), text), false);
-    ub4 zero = 0;
-    (void)oci::AttrSetStatus(stmt_, OCI_HTYPE_STMT, &zero, sizeof zero, OCI_ATTR_PREFETCH_ROWS,
-                             err2_.Get());
-    (void)oci::AttrSetStatus(stmt_, OCI_HTYPE_STMT, &zero, sizeof zero, OCI_ATTR_PREFETCH_MEMORY,
-                             err2_.Get());
+    DisablePrefetch();
     ub2 type = 0;
     (void)oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE,
                              err2_.Get());
@@ -433,6 +432,15 @@ void TOracleQuery::NewStatementHandle() {
   }
   oci::HandleAlloc(session_->EnvironmentHandle(), reinterpret_cast<void**>(&stmt_),
                    OCI_HTYPE_STMT, {session_, this});
+}
+
+// All fetching is the query's own array fetching into its buffers.
+void TOracleQuery::DisablePrefetch() {
+  ub4 zero = 0;
+  (void)oci::AttrSetStatus(stmt_, OCI_HTYPE_STMT, &zero, sizeof zero, OCI_ATTR_PREFETCH_ROWS,
+                           err2_.Get());
+  (void)oci::AttrSetStatus(stmt_, OCI_HTYPE_STMT, &zero, sizeof zero, OCI_ATTR_PREFETCH_MEMORY,
+                           err2_.Get());
 }
 
 void TOracleQuery::ReleaseStatementHandle() noexcept {

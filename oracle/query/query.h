@@ -174,15 +174,6 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
 
  private:
   friend class TQueryThread;
-  // Sets the activity state (1 executing, 2 fetching) for a scope.
-  struct TActivity {
-    TActivity(TOracleQuery& Query, int State) : query(Query), previous(Query.activity_) {
-      query.activity_ = State;
-    }
-    ~TActivity() { query.activity_ = previous; }
-    TOracleQuery& query;
-    int previous;
-  };
   struct TBindTarget;
   // Holds the session lock around a group of client calls where the session needs it.
   class TSessionCallGuard {
@@ -224,6 +215,8 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   void ForgetParsedText() { parsed_text_.clear(); }
   bool NeedsFullParse() const;
   void CheckReady();
+  void ShowCursor();
+  void DisablePrefetch();
   // Raise the error of a call (its OCI8 status, or the cursor's rc in OCI7 mode) after the owed
   // AfterQuery. A statement error first records its position and forgets the parsed text; a
   // select's execute and every fetch let ORA-01403 and ORA-01406 pass.
@@ -294,7 +287,6 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   int array_size_ = 0;
   int previous_array_size_ = 0;
   bool effective_scrollable_ = false;
-  int activity_ = 0;
   bool in_query_ = false;
   mutable int rows_processed_ = 0;
   mutable bool count_pending_ = false;  // rows_processed_ is still to be read from the statement

@@ -192,9 +192,5 @@ void TOracleQuery::BecomeCursorResult() {
   ReleaseStatementHandle();
   oci::HandleAlloc(session_->EnvironmentHandle(), reinterpret_cast<void**>(&stmt_),
                    OCI_HTYPE_STMT, {session_, this});
-  ub4 zero = 0;
-  (void)oci::AttrSetStatus(stmt_, OCI_HTYPE_STMT, &zero, sizeof zero, OCI_ATTR_PREFETCH_ROWS,
-                           err2_.Get());
-  (void)oci::AttrSetStatus(stmt_, OCI_HTYPE_STMT, &zero, sizeof zero, OCI_ATTR_PREFETCH_MEMORY,
-                           err2_.Get());
+  DisablePrefetch();
 }

@@ -307,7 +307,6 @@ void TOracleQuery::Next() {
   if (eof_) return;
   if (!session_) throw Exception("Session undefined");
   if (!session_->Connected()) throw Exception("Not logged on");
-  TActivity activity(*this, 2);
   ++current_row_;
   RewindLocators();
   bool fetched = false;
@@ -317,7 +316,7 @@ void TOracleQuery::Next() {
     } else {
       fetched = true;
       const int before = RowsProcessed();
-      if (cursor_ != crDefault && IsMainThread()) busy_ = std::make_unique<TBusyCursor>(cursor_);
+      ShowCursor();
       FetchBatch(false);
       busy_.reset();
       rows_processed_ = ProcessedCount();

@@ -157,8 +157,6 @@ TOracleCommands* TOracleScript::Commands() {
 
 void TOracleScript::Split() {
   const std::vector<std::string> lines = LinesOf(lines_);
-  total_length_ = 0;
-  for (const std::string& line : lines) total_length_ += int(line.size()) + 2;
   commands_->splitting_ = true;
   try {
     commands_->Clear();
@@ -178,16 +176,20 @@ void TOracleScript::Split() {
   lines_changed_ = commands_changed_ = false;
 }
 
-void TOracleScript::Rebuild() {
+std::vector<TScriptCommand> TOracleScript::CommandList() const {
   std::vector<TScriptCommand> commands;
   for (int i = 0; i < commands_->Count(); ++i) {
     const TOracleCommand* c = commands_->Items(i);
     commands.push_back({c->Text, c->Name, c->Kind, c->LineNumber, c->Offset});
   }
+  return commands;
+}
+
+void TOracleScript::Rebuild() {
   rebuilding_ = true;
   lines_.BeginUpdate();
   lines_.Clear();
-  for (const std::string& line : JoinScript(commands)) lines_.Add(line);
+  for (const std::string& line : JoinScript(CommandList())) lines_.Add(line);
   lines_.EndUpdate();
   rebuilding_ = false;
   lines_changed_ = commands_changed_ = false;
@@ -204,11 +206,7 @@ void TOracleScript::LoadFromFile(const std::string& FileName) {
 
 bool TOracleScript::Execute() {
   Commands();
-  std::vector<TScriptCommand> commands;
-  for (int i = 0; i < commands_->Count(); ++i) {
-    const TOracleCommand* c = commands_->Items(i);
-    commands.push_back({c->Text, c->Name, c->Kind, c->LineNumber, c->Offset});
-  }
+  const std::vector<TScriptCommand> commands = CommandList();
   exited_ = failed_ = false;
   error_code_ = error_line_ = error_position_ = 0;
   error_message_.clear();
@@ -426,9 +424,13 @@ void TOracleScript::Failed(const TScriptCommand& Command, int Code, const std::s
   const bool statement = Command.Kind != ckScriptCommand && query_->ErrorLine() > 0;
   error_line_ = Command.LineNumber + (statement ? query_->ErrorLine() : 1);
   error_position_ = statement ? query_->ErrorPosition() : 0;
-  std::string where = "ERROR at line " + std::to_string(error_line_);
-  if (error_position_ > 0) where += ", column " + std::to_string(error_position_);
-  Output(ooError, where + ":");
+  Output(ooError, ErrorHeading());
   Output(ooError, Message);
   if (OnError) OnError(this);
+}
+
+std::string TOracleScript::ErrorHeading() const {
+  std::string heading = "ERROR at line " + std::to_string(error_line_);
+  if (error_position_ > 0) heading += ", column " + std::to_string(error_position_);
+  return heading + ":";
 }

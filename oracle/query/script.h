@@ -132,6 +132,8 @@ class TOracleScript : public TComponent, private TOracleSessionDependent {
   const std::string& ErrorMessage() const { return error_message_; }
   int ErrorLine() const { return error_line_; }
   int ErrorPosition() const { return error_position_; }
+  // "ERROR at line L, column C:" (no column for a script command) of the last failure.
+  std::string ErrorHeading() const;
   // EXIT ran.
   bool Exited() const { return exited_; }
 
@@ -140,6 +142,7 @@ class TOracleScript : public TComponent, private TOracleSessionDependent {
   void SessionDestroying(TOracleSession* Session) override;
   void Split();
   void Rebuild();
+  std::vector<TScriptCommand> CommandList() const;
   // Runs Commands from the file at Depth; false when one failed (and ExitOnError stopped it).
   bool RunCommands(const std::vector<TScriptCommand>& Commands, const std::string& Directory,
                    int Depth);
@@ -169,7 +172,6 @@ class TOracleScript : public TComponent, private TOracleSessionDependent {
   bool lines_changed_ = false;
   bool commands_changed_ = false;
   bool rebuilding_ = false;
-  int total_length_ = 0;
 
   std::string directory_;
   std::map<std::string, std::string> defines_;

@@ -115,7 +115,7 @@ class TSplitter {
     if (current_.empty()) {
       // Blank lines between commands belong to none. A "/" after a finished command would only
       // run it again: it has run already.
-      if (line.empty() || Trim(line) == "/" || StripScriptComments(line) == "/") {
+      if (line.empty() || StripScriptComments(line) == "/") {
         offset_ += int(Untrimmed.size()) + 2;
         return;
       }
