@@ -135,6 +135,7 @@ TStatementParts SplitStatement(const std::string& Sql, TCommentMode Mode) {
 
   const size_t none = text.size();
   size_t where = none, having = none, group = none, order = none, for_ = none;
+  size_t group_word = none;  // a GROUP just read: only GROUP BY groups ("within group" does not)
   for (size_t i = 0; i < mask.size();) {
     if (!IsWordChar(mask[i])) {
       ++i;
@@ -143,9 +144,10 @@ TStatementParts SplitStatement(const std::string& Sql, TCommentMode Mode) {
     size_t end = i;
     while (end < mask.size() && IsWordChar(mask[end])) ++end;
     const std::string_view word = std::string_view(mask).substr(i, end - i);
+    if (group_word != none && word == "BY" && group == none) group = group_word;
+    group_word = word == "GROUP" ? i : none;
     size_t* first = word == "WHERE"    ? &where
                     : word == "HAVING" ? &having
-                    : word == "GROUP"  ? &group
                     : word == "ORDER"  ? &order
                     : word == "FOR"    ? &for_
                                        : nullptr;

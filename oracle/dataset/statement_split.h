@@ -36,7 +36,7 @@ std::vector<int> SQLNesting(const std::string& Sql);
 
 struct TStatementParts {
   std::string Head;       // up to the condition keyword (or the tail when there is none)
-  std::string Keyword;    // "having" when GROUP or HAVING stands before the tail, else "where"
+  std::string Keyword;    // "having" when GROUP BY or HAVING stands before the tail, else "where"
   std::string Condition;  // after the keyword, up to the tail; "" when the keyword is absent
   std::string Tail;       // from ORDER (or else FOR) to the end; "" when neither occurs
 };

@@ -71,7 +71,11 @@ TEST(SplitStatement, SplitsAtTopLevelWords) {
        "select a, count(*) from t where x = 1 group by a|having|count(*) > 1|order by a"},
       {"select a from t where x = 1 group by a", cmRemoveComments,
        "select a from t where x = 1 group by a|having||"},
-      // HAVING without GROUP BY makes one group.
+      // Only GROUP BY groups; HAVING without it makes one group.
+      {"select listagg(a, ',') within group (order by a) from t where b = 1", cmRemoveComments,
+       "select listagg(a, ',') within group (order by a) from t|where|b = 1|"},
+      {"select a from t group\nby a order by a", cmRemoveComments,
+       "select a from t group\nby a|having||order by a"},
       {"select count(*) from t having count(*) > 1", cmRemoveComments,
        "select count(*) from t|having|count(*) > 1|"},
       {"select * from t where a = 1 for update nowait", cmRemoveComments,
