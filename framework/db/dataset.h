@@ -46,7 +46,7 @@ class TDataSet : public TComponent {
 
   // --- activation
   bool Active() const { return state_ != dsInactive && state_ != dsOpening; }
-  void SetActive(bool Value);
+  virtual void SetActive(bool Value);
   void Open() { SetActive(true); }
   void Close() { SetActive(false); }
   TDataSetState State() const { return state_; }

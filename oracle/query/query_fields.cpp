@@ -130,8 +130,8 @@ int TOracleQuery::GetLongField(int Index, void* Buffer, int Length, int Offset) 
   int copied = 0;
   while (copied < Length) {
     const int part = std::min(Length - copied, kOCI7LongCall);
-    const int got = self->ReadLong7(Index, static_cast<uint8_t*>(Buffer) + copied, part,
-                                    Offset + copied);
+    const int got =
+        self->ReadLong7(Index, static_cast<uint8_t*>(Buffer) + copied, part, Offset + copied);
     copied += got;
     if (got < part) break;
   }
@@ -203,7 +203,9 @@ std::string TOracleQuery::FieldAsString(int Index) const {
       return LongText(Index);
     case otBLOB:
     case otBFile: {
-      const std::vector<uint8_t> bytes = VarToBytes(Field(Index));
+      const Variant value = Field(Index);
+      if (value.IsNull() || value.IsEmpty()) return "";  // an empty LOB
+      const std::vector<uint8_t> bytes = VarToBytes(value);
       return std::string(bytes.begin(), bytes.end());
     }
     case otTimestamp:
