@@ -76,9 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string table = UpdatingTableName(sql);
   if (!table.empty()) {
     if (UpperCase(clean).find("FROM") == std::string::npos) std::abort();
+    // (A quoted name such as "THE(x" also looks like one, upper-cased and without quotes.)
     for (const char* word : {"TABLE(", "THE("}) {
       const std::string_view w(word);
-      if (table.starts_with(w) && clean.find(table.substr(w.size() - 1)) == std::string::npos)
+      if (!table.starts_with(w)) continue;
+      const std::string expression = table.substr(w.size() - 1);
+      std::string unquoted = AnsiUpperCase(clean);
+      std::erase(unquoted, '"');
+      if (clean.find(expression) == std::string::npos &&
+          unquoted.find(expression) == std::string::npos)
         std::abort();
     }
     if (!table.starts_with("TABLE(") && !table.starts_with("THE(") &&
