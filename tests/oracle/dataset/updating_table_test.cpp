@@ -131,4 +131,16 @@ TEST(StatementAnalysis, StatementsOfTheProgram) {
   }
 }
 
+// Nesting is counted, not recursed into: a hundred thousand levels are no deeper than one.
+TEST(StatementAnalysis, DeeplyNestedStatement) {
+  const std::string open(100000, '('), close(100000, ')');
+  const std::string sql = "select * from " + open + "select a from base where b = 'x)'" + close +
+                          " v where a = (" + open + "1" + close + ") order by a";
+  EXPECT_EQ(UpdatingTableName(sql), "BASE");
+  EXPECT_EQ(TableAlias(sql, "BASE"), "v");
+  const TStatementParts p = SplitStatement(sql, cmRemoveComments);
+  EXPECT_EQ(p.Condition, "a = (" + open + "1" + close + ")");
+  EXPECT_EQ(p.Tail, "order by a");
+}
+
 }  // namespace
