@@ -97,7 +97,11 @@ bool TOracleDataSet::FetchRecord() {
     if (query.Eof()) return false;
     query.Next();
   }
-  if (query.Eof()) return false;
+  if (query.Eof()) {
+    // Every row is cached: what the growing blocks held in reserve goes back.
+    if (!unidirectional_) cache_->Trim();
+    return false;
+  }
   char* record = cache_->Append(ReadBuffer());
   TRecordHeader* header = HeaderOf(record);
   try {

@@ -118,8 +118,24 @@ int TRecordDataList::IndexOf(const char* Record, int Hint) const {
   return it == list.end() ? -1 : FirstKept() + static_cast<int>(it - list.begin());
 }
 
+void TRecordDataList::Trim() {
+  all_.shrink_to_fit();
+  filtered_.shrink_to_fit();
+  if (blocks_.empty() || blocks_.back()->used == blocks_.back()->capacity) return;
+  Block& last = *blocks_.back();
+  auto trimmed = std::make_unique<Block>(last.used, record_size_);
+  trimmed->used = last.used;
+  std::memcpy(trimmed->bytes.get(), last.bytes.get(), last.used * record_size_);
+  const char* begin = last.bytes.get();
+  const char* end = begin + last.used * record_size_;
+  for (std::vector<char*>* list : {&all_, &filtered_})
+    for (char*& record : *list)
+      if (record >= begin && record < end) record = trimmed->bytes.get() + (record - begin);
+  blocks_.back() = std::move(trimmed);
+}
+
 std::size_t TRecordDataList::AllocatedBytes() const {
-  std::size_t bytes = 0;
+  std::size_t bytes = (all_.capacity() + filtered_.capacity()) * sizeof(char*);
   for (const auto& block : blocks_) bytes += block->capacity * record_size_;
   return bytes;
 }

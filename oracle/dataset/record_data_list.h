@@ -53,7 +53,11 @@ class TRecordDataList {
   // The logical index of Record in the list in use, or -1.
   int IndexOf(const char* Record, int Hint) const;
 
-  // Bytes allocated for records, for measurements.
+  // Gives back what the last block and the lists hold beyond the records kept (all rows have
+  // arrived); the records keep their contents, their addresses may change.
+  void Trim();
+
+  // Bytes allocated for records and their lists, for measurements.
   std::size_t AllocatedBytes() const;
 
  private:

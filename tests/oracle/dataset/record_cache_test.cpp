@@ -28,8 +28,14 @@ TEST(RecordCacheTest, BlocksGrowWithTheCacheAndRecordsStayZeroFilled) {
   EXPECT_EQ(Id(cache.At(999)), 999);
   EXPECT_EQ(cache.At(1000), nullptr);
   // Blocks of 26, 26, 26, 39, 58, 87, 130, 195, 292, 438: at most half again the records kept.
-  EXPECT_LE(cache.AllocatedBytes(), 1000 * kRecord * 3 / 2);
+  EXPECT_LE(cache.AllocatedBytes(), 1000 * (kRecord + 2 * sizeof(char*)) * 3 / 2);
   EXPECT_EQ(kRecord % alignof(TRecordHeader), 0u);
+  // Once every row is in, the reserve goes back and the records keep their values.
+  cache.Trim();
+  EXPECT_EQ(cache.AllocatedBytes(), 1000 * (kRecord + sizeof(char*)));
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(Id(cache.At(i)), i);
+  Id(cache.Append(25)) = 1000;
+  EXPECT_EQ(Id(cache.At(1000)), 1000);
 }
 
 TEST(RecordCacheTest, UnidirectionalKeepsCountingFromTheFirstRow) {
@@ -39,7 +45,7 @@ TEST(RecordCacheTest, UnidirectionalKeepsCountingFromTheFirstRow) {
   EXPECT_EQ(cache.FirstKept(), 26);
   EXPECT_EQ(cache.At(0), nullptr);
   EXPECT_EQ(Id(cache.At(26)), 26);
-  EXPECT_EQ(cache.AllocatedBytes(), 26 * kRecord);
+  EXPECT_LT(cache.AllocatedBytes(), 2 * 26 * kRecord) << "one block kept";
 }
 
 TEST(RecordCacheTest, FilteredInsertsGoBeforeTheRecordTheyDisplace) {

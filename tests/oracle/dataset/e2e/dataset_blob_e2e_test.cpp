@@ -3,6 +3,8 @@
 // lists stay valid for the buffers that share them whatever the cache lets go.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "framework/db/blob_fields.h"
 #include "oracle/dataset/oracle_blob.h"
 #include "tests/oracle/dataset/e2e/dataset_fixture.h"
@@ -41,6 +43,20 @@ TEST_F(DataSetTest, LobAndLongValuesReadThroughStreams) {
   EXPECT_EQ(ReadAll(*raws, "R"), std::string("\x00\xff\x10", 3));
   // Writing needs edit or insert state.
   EXPECT_THROW(ds->CreateBlobStream(ds->FieldByName("C"), bmWrite), EDatabaseError);
+}
+
+TEST_F(DataSetTest, BFileValuesAreReadWhole) {
+  std::ofstream(dir_.File("data.bin"), std::ios::binary) << std::string("\x00file\r\n", 7);
+  {
+    TOracleSession admin(nullptr);
+    Connect(admin, "SYSTEM", "manager");
+    Exec(admin, "CREATE DIRECTORY files AS '" + dir_.Path().string() + "'");
+    Exec(admin, "GRANT READ ON DIRECTORY files TO scott");
+  }
+  auto ds = NewDataSet("select bfilename('FILES', 'data.bin') f from dual");
+  ds->Open();
+  EXPECT_EQ(ds->FieldByName("F")->DataType(), ftOraBlob);
+  EXPECT_EQ(ReadAll(*ds, "F"), std::string("\x00file\r\n", 7));
 }
 
 TEST_F(DataSetTest, StringColumnsShownAsMemosKeepTheirText) {

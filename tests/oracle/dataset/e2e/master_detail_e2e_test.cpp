@@ -85,6 +85,19 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterDownTheChain) {
   EXPECT_EQ(Logged("from emp where"), 2);
 }
 
+TEST_F(MasterDetailTest, DetailsWaitWhileTheMastersControlsAreDisabled) {
+  OpenAll();
+  StartLog();
+  depts_->DisableControls();
+  depts_->Next();
+  depts_->Next();
+  EXPECT_EQ(Logged("from emp where"), 0);
+  EXPECT_EQ(emps_->FieldByName("NAME")->AsString(), "emp 1");
+  depts_->EnableControls();
+  EXPECT_EQ(Logged("from emp where"), 1) << "one re-query for the record it stopped on";
+  EXPECT_TRUE(emps_->IsEmpty());
+}
+
 TEST_F(MasterDetailTest, ClosingTheMasterEmptiesItsDetails) {
   OpenAll();
   depts_->Close();
