@@ -2,7 +2,9 @@
 // reading every field, against walking the same rows with TOracleQuery and a raw sqlite3 loop in
 // the same run. Counters to read: `ratio_query` (record set / query; the target is at most 1.3),
 // `ratio_sqlite` (record set / raw sqlite3), and the cache's `bytes_per_record` against the record
-// layout's `layout_bytes` (the target is within 10 %).
+// layout's `layout_bytes` (the target is within 10 %). `set_open_ms` is the open (execute, fetch
+// and store every row), `bare_ms` the same rows fetched by the query without reading a column (the
+// floor under both), `navonly_ms` a walk through the cached set without reading fields.
 #include <benchmark/benchmark.h>
 
 #include "bench/query_bench_support.h"
@@ -35,9 +37,13 @@ long QueryLoop(TOracleQuery& Query) {
   return rows;
 }
 
+double open_seconds = 0;
+
 long DataSetLoop(TOracleDataSet& DataSet) {
   DataSet.Close();
+  const auto start = Clock::now();
   DataSet.Open();
+  open_seconds += Seconds(Clock::now() - start);
   TField* fields[6];
   for (int i = 0; i < 6; ++i) fields[i] = DataSet.Fields().Fields(i);
   long rows = 0;
@@ -71,6 +77,8 @@ void BM_WalkRecordSetVsQueryAndSqlite(benchmark::State& state) {
   data_set.SetReadBuffer(kBatch);
   data_set.SQL()->SetText(kSelect);
   double raw = 0, through_query = 0, through_set = 0;
+  open_seconds = 0;
+  double bare_s = 0, walk_s = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     long raw_rows = RawLoop(d, *batch);
@@ -79,6 +87,15 @@ void BM_WalkRecordSetVsQueryAndSqlite(benchmark::State& state) {
     auto t2 = Clock::now();
     long set_rows = DataSetLoop(data_set);
     auto t3 = Clock::now();
+    query.Execute();
+    long bare = 0;
+    for (; !query.Eof(); query.Next()) ++bare;
+    auto t4 = Clock::now();
+    bare_s += Seconds(t4 - t3);
+    auto t5 = Clock::now();
+    long walked = 0;
+    for (data_set.First(); !data_set.Eof(); data_set.Next()) ++walked;
+    walk_s += Seconds(Clock::now() - t5);
     if (raw_rows != kRows || query_rows != kRows || set_rows != kRows)
       state.SkipWithError("row count differs");
     raw += Seconds(t1 - t0);
@@ -89,6 +106,9 @@ void BM_WalkRecordSetVsQueryAndSqlite(benchmark::State& state) {
   state.counters["raw_ms"] = raw * 1000 / n;
   state.counters["query_ms"] = through_query * 1000 / n;
   state.counters["set_ms"] = through_set * 1000 / n;
+  state.counters["set_open_ms"] = open_seconds * 1000 / n;
+  state.counters["bare_ms"] = bare_s * 1000 / n;
+  state.counters["navonly_ms"] = walk_s * 1000 / n;
   state.counters["ratio_query"] = through_query > 0 ? through_set / through_query : 0;
   state.counters["ratio_sqlite"] = raw > 0 ? through_set / raw : 0;
   state.counters["bytes_per_record"] =

@@ -105,6 +105,8 @@ void TDataSource::DataEvent(TDataEvent Event, std::intptr_t Info) {
 }
 
 void TDataSource::NotifyDataLinks(TDataEvent Event, std::intptr_t Info) {
+  if (links_.empty()) return;
+  if (links_.size() == 1) return links_.front()->DataEvent(Event, Info);
   // A callback may detach links (or this source's set); walk a snapshot and skip the gone.
   // A state change is told to every link even when one throws; the first error follows.
   const std::vector<TDataLink*> snapshot = links_;

@@ -863,6 +863,9 @@ void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
 }
 
 void TDataSet::NotifyDataSources(TDataEvent Event, std::intptr_t Info) {
+  // Every move sends events: a single source needs no snapshot.
+  if (data_sources_.empty()) return;
+  if (data_sources_.size() == 1) return data_sources_.front()->DataEvent(Event, Info);
   // A state change reaches every source even when one of them fails; the first error follows.
   std::exception_ptr first_error;
   for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) {

@@ -1,5 +1,8 @@
 #include "framework/db/string_field.h"
 
+#include <cstring>
+#include <memory>
+
 #include <vector>
 
 #include "framework/core/date_format.h"
@@ -21,10 +24,17 @@ Variant TStringField::GetAsVariant() const {
 }
 
 std::string TStringField::GetAsString() const {
-  std::vector<char> buffer(static_cast<std::size_t>(DataSize()) + 1, '\0');
-  if (!GetData(buffer.data())) return {};
-  buffer.back() = '\0';
-  return std::string(buffer.data());
+  // Read on every paint and every walk: short values use the stack.
+  const std::size_t size = static_cast<std::size_t>(DataSize());
+  char small[256];
+  std::unique_ptr<char[]> large;
+  char* buffer = small;
+  if (size >= sizeof small) {
+    large = std::make_unique_for_overwrite<char[]>(size + 1);
+    buffer = large.get();
+  }
+  if (!GetData(buffer)) return {};
+  return std::string(buffer, strnlen(buffer, size));
 }
 
 void TStringField::SetAsStringImpl(const std::string& Value) {

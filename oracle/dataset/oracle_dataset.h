@@ -244,7 +244,29 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   // Fetches until a record passing the filter was added or the rows end; true when one was.
   bool FetchMore();
   bool FetchRecord();
+  // How each data field of a fetched row is stored, decided once per open.
+  enum TStoreKind {
+    skNone,
+    skInt16,
+    skInt32,
+    skFloatFromInt,
+    skFloat,
+    skText,
+    skDate,
+    skBlob,
+    skConverted
+  };
+  struct TStoreStep {
+    TField* Field;
+    std::size_t Offset;
+    int Column;
+    TStoreKind Kind;
+    int Size;
+    const TOracleFieldInfo* Info;
+  };
+  void PlanStores();
   void StoreFields(char* Record);
+  void StoreConverted(char* Slot, const TStoreStep& Step, bool Trim);
   void StoreBlob(char* Record, TBlobList*& Blobs, TField* Field, const TOracleFieldInfo& Info);
   bool RecordPasses(char* Record);
   void RunAfterFetchRecord(bool Accepted, bool& Added);
@@ -317,6 +339,7 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   std::unique_ptr<TRecordDataList> cache_;
   std::unique_ptr<TBlobList, void (*)(TBlobList*)> edit_blobs_;
   std::vector<const TField*> blob_fields_;  // BLOB-type data fields in field order
+  std::vector<TStoreStep> store_plan_;
   std::size_t data_size_ = 0;
   std::size_t record_bytes_ = 0;
   int current_index_ = -1;

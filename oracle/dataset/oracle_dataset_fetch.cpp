@@ -8,6 +8,7 @@
 #include "framework/db/date_time_fields.h"
 #include "framework/db/field.h"
 #include "oracle/dataset/dataset_messages.h"
+#include "oracle/dataset/fetched_values.h"
 #include "oracle/dataset/oracle_blob.h"
 #include "oracle/dataset/oracle_dataset.h"
 #include "oracle/dataset/record_data_list.h"
@@ -155,73 +156,154 @@ void TOracleDataSet::RunAfterFetchRecord(bool Accepted, bool& Added) {
 
 // ---------------------------------------------------------------- storing a row
 
+void TOracleDataSet::PlanStores() {
+  store_plan_.clear();
+  const TOracleQuery& query = *FetchQuery();
+  for (TField* field : Fields()) {
+    if (field->FieldKind() != fkData && field->FieldKind() != fkInternalCalc) continue;
+    TStoreStep step{field, std::size_t(field->Offset()), -1, skNone, field->Size(), nullptr};
+    const int number = field->FieldNo();
+    if (number > 0 && number < field_infos_.Count()) {
+      step.Info = &field_infos_.Items(number);
+      step.Column = step.Info->ColumnIndex;
+      const int buffer = step.Column < query.FieldCount() ? query.FieldType(step.Column) : 0;
+      const TFieldType type = field->DataType();
+      step.Kind = skConverted;
+      if (field->IsBlob())
+        step.Kind = skBlob;
+      else if (buffer == otInteger && type == ftSmallint)
+        step.Kind = skInt16;
+      else if (buffer == otInteger && (type == ftInteger || type == ftWord || type == ftAutoInc))
+        step.Kind = skInt32;
+      else if (buffer == otInteger && (type == ftFloat || type == ftCurrency))
+        step.Kind = skFloatFromInt;
+      else if (buffer == otFloat && (type == ftFloat || type == ftCurrency))
+        step.Kind = skFloat;
+      else if (buffer == otString && (type == ftString || type == ftFixedChar))
+        step.Kind = skText;
+      else if (buffer == otDate && (type == ftDateTime || type == ftTimeStamp))
+        step.Kind = skDate;
+    }
+    store_plan_.push_back(step);
+  }
+}
+
+// Values go from the query's fetch buffers straight into the record; whatever needs a conversion
+// of the query's own takes its accessors.
 void TOracleDataSet::StoreFields(char* Record) {
   TOracleQuery& query = *FetchQuery();
   const bool trim = Session() && Session()->Preferences()->TrimStringFields();
+  const int row = query.CurrentRow();
   TBlobList* blobs = nullptr;
-  for (TField* field : Fields()) {
-    if (field->FieldKind() != fkData && field->FieldKind() != fkInternalCalc) continue;
-    const int number = field->FieldNo();
-    if (number <= 0 || number >= field_infos_.Count()) {
-      DataOf(Record)[field->Offset()] = 1;
+  for (const TStoreStep& step : store_plan_) {
+    char* slot = DataOf(Record) + step.Offset;
+    if (step.Kind == skNone) {
+      slot[0] = 1;
       continue;
     }
-    const TOracleFieldInfo& info = field_infos_.Items(number);
-    char* slot = DataOf(Record) + field->Offset();
-    if (field->IsBlob()) {
-      StoreBlob(Record, blobs, field, info);
+    if (step.Kind == skBlob) {
+      StoreBlob(Record, blobs, step.Field, *step.Info);
       continue;
     }
-    const int column = info.ColumnIndex;
-    if (query.FieldIsNull(column)) {
+    const TFieldData& column = query.Column(step.Column);
+    if (column.Indicator(row) == -1) {
       slot[0] = 1;
       continue;
     }
     slot[0] = 0;
     char* value = slot + 1;
-    switch (field->DataType()) {
-      case ftSmallint: {
-        const auto v = static_cast<std::int16_t>(query.FieldAsInteger(column));
-        std::memcpy(value, &v, sizeof v);
+    const std::uint8_t* element = column.Element(row);
+    switch (step.Kind) {
+      case skInt16: {
+        std::int32_t v;
+        std::memcpy(&v, element, sizeof v);
+        const auto small = static_cast<std::int16_t>(v);
+        std::memcpy(value, &small, sizeof small);
         break;
       }
-      case ftInteger:
-      case ftWord:
-      case ftAutoInc: {
-        const std::int32_t v = query.FieldAsInteger(column);
-        std::memcpy(value, &v, sizeof v);
+      case skInt32:
+        std::memcpy(value, element, sizeof(std::int32_t));
+        break;
+      case skFloatFromInt: {
+        std::int32_t v;
+        std::memcpy(&v, element, sizeof v);
+        const double d = v;
+        std::memcpy(value, &d, sizeof d);
         break;
       }
-      case ftLargeint: {
-        const auto v = static_cast<std::int64_t>(query.FieldAsFloat(column));
-        std::memcpy(value, &v, sizeof v);
+      case skFloat:
+        std::memcpy(value, element, sizeof(double));
+        break;
+      case skText: {
+        const int n =
+            CopyFetchedText(reinterpret_cast<const char*>(element), std::size_t(column.ElementSize),
+                            trim, value, std::size_t(step.Size));
+        if (n < 0)
+          StoreConverted(slot, step, trim);
+        else if (n == 0)
+          slot[0] = 1;
         break;
       }
-      case ftFloat:
-      case ftCurrency: {
-        const double v = query.FieldAsFloat(column);
-        std::memcpy(value, &v, sizeof v);
-        break;
-      }
-      case ftString:
-      case ftFixedChar: {
-        std::string text = query.FieldAsString(column);
-        if (trim) text = TrimRight(text);
-        const std::size_t n = std::min<std::size_t>(text.size(), std::size_t(field->Size()));
-        std::memcpy(value, text.data(), n);
-        value[n] = 0;
-        if (n == 0) slot[0] = 1;
-        break;
-      }
-      case ftDateTime:
-      case ftTimeStamp: {
-        const double v = DateTimeToMSecs(query.FieldAsDate(column));
-        std::memcpy(value, &v, sizeof v);
+      case skDate: {
+        double msecs;
+        if (OracleDateToMSecs(element, msecs))
+          std::memcpy(value, &msecs, sizeof msecs);
+        else
+          StoreConverted(slot, step, trim);
         break;
       }
       default:
-        DatabaseError(odstext::UnexpectedDatatype + field->FieldName(), this);
+        StoreConverted(slot, step, trim);
     }
+  }
+}
+
+void TOracleDataSet::StoreConverted(char* Slot, const TStoreStep& Step, bool Trim) {
+  TOracleQuery& query = *FetchQuery();
+  const int column = Step.Column;
+  char* value = Slot + 1;
+  switch (Step.Field->DataType()) {
+    case ftSmallint: {
+      const auto v = static_cast<std::int16_t>(query.FieldAsInteger(column));
+      std::memcpy(value, &v, sizeof v);
+      break;
+    }
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc: {
+      const std::int32_t v = query.FieldAsInteger(column);
+      std::memcpy(value, &v, sizeof v);
+      break;
+    }
+    case ftLargeint: {
+      const auto v = static_cast<std::int64_t>(query.FieldAsFloat(column));
+      std::memcpy(value, &v, sizeof v);
+      break;
+    }
+    case ftFloat:
+    case ftCurrency: {
+      const double v = query.FieldAsFloat(column);
+      std::memcpy(value, &v, sizeof v);
+      break;
+    }
+    case ftString:
+    case ftFixedChar: {
+      std::string text = query.FieldAsString(column);
+      if (Trim) text = TrimRight(text);
+      const std::size_t n = std::min<std::size_t>(text.size(), std::size_t(Step.Size));
+      std::memcpy(value, text.data(), n);
+      value[n] = 0;
+      if (n == 0) Slot[0] = 1;
+      break;
+    }
+    case ftDateTime:
+    case ftTimeStamp: {
+      const double v = DateTimeToMSecs(query.FieldAsDate(column));
+      std::memcpy(value, &v, sizeof v);
+      break;
+    }
+    default:
+      DatabaseError(odstext::UnexpectedDatatype + Step.Field->FieldName(), this);
   }
 }
 

@@ -215,6 +215,7 @@ void TOracleDataSet::LayoutRecord() {
     if (field->IsBlob()) blob_fields_.push_back(field);
   }
   record_bytes_ = RecordBytes(data_size_, static_cast<std::size_t>(CalcFieldsSize()));
+  PlanStores();
 }
 
 void TOracleDataSet::InternalClose() {

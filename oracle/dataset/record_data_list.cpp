@@ -1,18 +1,28 @@
 #include "oracle/dataset/record_data_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "oracle/dataset/record_layout.h"
 
+namespace {
+struct FreeBytes {
+  void operator()(char* Bytes) const { std::free(Bytes); }
+};
+}  // namespace
+
+// Zero-filled by calloc: a large block arrives as fresh zero pages, without a pass of its own.
 struct TRecordDataList::Block {
   Block(std::size_t Capacity, std::size_t RecordSize)
-      : capacity(Capacity), bytes(std::make_unique<char[]>(Capacity * RecordSize)) {
-    std::memset(bytes.get(), 0, Capacity * RecordSize);
+      : capacity(Capacity),
+        bytes(static_cast<char*>(std::calloc(std::max<std::size_t>(Capacity * RecordSize, 1), 1))) {
+    if (!bytes) throw std::bad_alloc();
   }
   std::size_t capacity;
   std::size_t used = 0;
-  std::unique_ptr<char[]> bytes;
+  std::unique_ptr<char, FreeBytes> bytes;
 };
 
 TRecordDataList::TRecordDataList(std::size_t RecordSize, std::size_t DataSize, bool Unidirectional)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/core/dispatcher.h"
+#include "ociapi/oci_rowid.h"
 #include "oracle/client/client_library.h"
 #include "oracle/client/oci_calls.h"
 #include "oracle/query/complex_objects.h"
@@ -15,7 +16,6 @@
 #include "oracle/query/substitution.h"
 #include "oracle/query/type_codes.h"
 #include "oracle/session/session.h"
-#include "ociapi/oci_rowid.h"
 
 namespace {
 
@@ -25,7 +25,16 @@ constexpr int kValueTruncated = 1406;
 // Statements whose parse is kept while their text is unchanged.
 bool Reusable(int FunctionCode) {
   switch (FunctionCode) {
-    case 3: case 4: case 5: case 9: case 33: case 34: case 35: case 54: case 55: case 56:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 33:
+    case 34:
+    case 35:
+    case 54:
+    case 55:
+    case 56:
       return true;
     default:
       return false;
@@ -35,13 +44,19 @@ bool Reusable(int FunctionCode) {
 // OCI_ATTR_STMT_TYPE to the function code known before execution.
 int FunctionCodeOfStatementType(ub2 Type) {
   switch (Type) {
-    case OCI_STMT_SELECT: return 4;
-    case OCI_STMT_UPDATE: return 5;
-    case OCI_STMT_DELETE: return 9;
-    case OCI_STMT_INSERT: return 3;
+    case OCI_STMT_SELECT:
+      return 4;
+    case OCI_STMT_UPDATE:
+      return 5;
+    case OCI_STMT_DELETE:
+      return 9;
+    case OCI_STMT_INSERT:
+      return 3;
     case OCI_STMT_BEGIN:
-    case OCI_STMT_DECLARE: return 34;
-    default: return -1;
+    case OCI_STMT_DECLARE:
+      return 34;
+    default:
+      return -1;
   }
 }
 
@@ -430,8 +445,8 @@ void TOracleQuery::NewStatementHandle() {
     CheckStatement(status, false);
     return;
   }
-  oci::HandleAlloc(session_->EnvironmentHandle(), reinterpret_cast<void**>(&stmt_),
-                   OCI_HTYPE_STMT, {session_, this});
+  oci::HandleAlloc(session_->EnvironmentHandle(), reinterpret_cast<void**>(&stmt_), OCI_HTYPE_STMT,
+                   {session_, this});
 }
 
 // All fetching is the query's own array fetching into its buffers.
@@ -500,9 +515,11 @@ void TOracleQuery::FreeClientResources() noexcept {
 }
 
 void TOracleQuery::ApplyReleasePolicy() {
-  const bool keep_for_reuse = session_ && !session_->StatementCacheInUse() && optimize_;
+  // Runs after every row: an open select is decided before the session is asked anything.
   const bool still_needed = function_code_ == fcSelect && (!eof_ || effective_scrollable_);
-  if (!keep_for_reuse && !still_needed && session_ && session_->Connected()) FreeClientResources();
+  if (still_needed) return;
+  const bool keep_for_reuse = session_ && !session_->StatementCacheInUse() && optimize_;
+  if (!keep_for_reuse && session_ && session_->Connected()) FreeClientResources();
 }
 
 void TOracleQuery::SaveRowsProcessed() {
@@ -514,8 +531,8 @@ void TOracleQuery::SaveRowsProcessed() {
   }
   if (!oci8_) {
     rows_processed_ = int(cda_.rpc);
-    const TRowIdParts parts{cda_.rid.object_number, cda_.rid.relative_file,
-                            cda_.rid.block_number, cda_.rid.row_number};
+    const TRowIdParts parts{cda_.rid.object_number, cda_.rid.relative_file, cda_.rid.block_number,
+                            cda_.rid.row_number};
     const bool have_rowid = parts.ObjectNumber || parts.BlockNumber || parts.RowNumber;
     row_id_ = have_rowid ? RowIdText(parts) : std::string();
     return;
@@ -553,8 +570,8 @@ void TOracleQuery::ResolveRowId() const noexcept {
   rowid_pending_ = false;
   try {
     // The value is the descriptor itself, which the client fills.
-    if (oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, rowid_, nullptr, OCI_ATTR_ROWID,
-                           err2_.Get()) != OCI_SUCCESS)
+    if (oci::AttrGetStatus(stmt_, OCI_HTYPE_STMT, rowid_, nullptr, OCI_ATTR_ROWID, err2_.Get()) !=
+        OCI_SUCCESS)
       return;
   } catch (...) {
     return;
@@ -562,8 +579,8 @@ void TOracleQuery::ResolveRowId() const noexcept {
   // The descriptor's layout is known only for the embedded client.
   const auto* layout = reinterpret_cast<const OCIRowidLayout*>(rowid_);
   if (layout->magic == OCIEMBEDDED_ROWID_MAGIC && layout->filled)
-    row_id_ = RowIdText({layout->object_number, layout->relative_file, layout->block_number,
-                         layout->row_number});
+    row_id_ = RowIdText(
+        {layout->object_number, layout->relative_file, layout->block_number, layout->row_number});
 }
 
 // ---- Errors -------------------------------------------------------------------------------------
@@ -617,10 +634,10 @@ void TOracleQuery::RaiseLastError(sword Status) {
   busy_.reset();
   if (in_query_) FireAfterQuery();
   if (oci8_) {
-    if (Status == OCI_NO_DATA || (Status != OCI_ERROR && Status != OCI_INVALID_HANDLE &&
-                                  Status != OCI_SUCCESS_WITH_INFO))
-      RaiseOracleError(session_, TOracleErrorSource{nullptr, OCI_HTYPE_ERROR, nullptr,
-                                                    LastErrorCode(Status)},
+    if (Status == OCI_NO_DATA ||
+        (Status != OCI_ERROR && Status != OCI_INVALID_HANDLE && Status != OCI_SUCCESS_WITH_INFO))
+      RaiseOracleError(session_,
+                       TOracleErrorSource{nullptr, OCI_HTYPE_ERROR, nullptr, LastErrorCode(Status)},
                        this);
     RaiseOracleError(session_, TOracleErrorSource::FromHandle(err_.Get()), this);
   }

@@ -25,8 +25,8 @@
 #include "ociapi/oci_types.h"
 #include "oracle/client/client_handle.h"
 #include "oracle/client/reentrant_lock.h"
-#include "oracle/query/timestamp.h"
 #include "oracle/query/field_data.h"
+#include "oracle/query/timestamp.h"
 #include "oracle/query/variables.h"
 #include "oracle/session/session_dependent.h"
 
@@ -160,6 +160,8 @@ class TOracleQuery : public TComponent, private TOracleSessionDependent {
   // ---- For the layers above --------------------------------------------------------------------
   // The column of Index ("Field <i> does not exist").
   const TFieldData& Column(int Index) const;
+  // The row of the fetch buffers that the column accessors read (valid while not Eof).
+  int CurrentRow() const { return current_row_; }
   // The variables' view of the session (line breaks, nulls, string limits).
   TVariableSettings VariableSettings() const;
   // The same without the string limits, for reading columns.
