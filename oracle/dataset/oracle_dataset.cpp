@@ -1,6 +1,7 @@
 // TOracleDataSet: construction, properties, activation and the session it runs on.
 #include "oracle/dataset/oracle_dataset.h"
 
+#include "framework/core/filer.h"
 #include "framework/core/ui_hooks.h"
 #include "oracle/dataset/dataset_messages.h"
 #include "oracle/dataset/oracle_blob.h"
@@ -172,6 +173,18 @@ void TOracleDataSet::Notification(TComponent* AComponent, TOperation Operation) 
     master_link_.SetDataSource(nullptr);
   }
   std::erase(details_, static_cast<TOracleDataSet*>(nullptr));
+}
+
+void TOracleDataSet::DefineProperties(TFiler* Filer) {
+  TDataSet::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Variables.Data", [this](TStream& Stream) { Variables()->ReadData(Stream); },
+      [this](TStream& Stream) { Variables()->WriteData(Stream); }, Variables()->Count() > 0);
+  Filer->DefineBinaryProperty(
+      "QBEDefinition.QBEFieldDefs",
+      [this](TStream& Stream) { qbe_definition_.ReadFieldDefs(Stream); },
+      [this](TStream& Stream) { qbe_definition_.WriteFieldDefs(Stream); },
+      qbe_definition_.FieldCount() > 0);
 }
 
 // ---------------------------------------------------------------- the session

@@ -21,6 +21,7 @@
 #include "framework/db/dataset.h"
 #include "framework/db/master_data_link.h"
 #include "oracle/dataset/oracle_field_info.h"
+#include "oracle/dataset/qbe_definition.h"
 #include "oracle/query/query.h"
 #include "oracle/session/session_dependent.h"
 
@@ -108,6 +109,9 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   // Open while the session is missing or not connected.
   bool Detached() const;
   bool QBEMode() const { return qbe_mode_; }
+  TQBEDefinition* QBEDefinition() { return &qbe_definition_; }
+  // Copies the options and field entries.
+  void SetQBEDefinition(const TQBEDefinition* Value) { qbe_definition_.Assign(Value); }
 
   // Activation with the pending and design rules (Active := true while loading waits for Loaded).
   void SetActive(bool Value);
@@ -138,6 +142,9 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   std::string VariableName(int Index) const { return main_query_->VariableName(Index); }
   int VariableType(int Index) const { return main_query_->VariableType(Index); }
   int VariableIndex(const std::string& Name) const { return main_query_->VariableIndex(Name); }
+
+  // The stored blocks "Variables.Data" and "QBEDefinition.QBEFieldDefs".
+  void DefineProperties(TFiler* Filer) override;
 
   // ---- TDataSet --------------------------------------------------------------------------------
   int RecordCount() override;
@@ -333,6 +340,8 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   bool detachable_ = false;
   bool qbe_mode_ = false;
   bool pending_activation_ = false;
+
+  TQBEDefinition qbe_definition_;
 
   // Record-set state
   TOracleFieldInfoList field_infos_;

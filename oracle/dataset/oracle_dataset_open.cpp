@@ -71,6 +71,7 @@ void TOracleDataSet::DescribeQuery(bool Opening) {
     query.Describe();
   FindRowIdColumn(query);
   AddDescriptors(query);
+  qbe_definition_.Synchronize(FieldDefs());
 }
 
 bool TOracleDataSet::HasCursorVariable() const {
@@ -193,6 +194,7 @@ void TOracleDataSet::CompleteDescriptors() {
     if (number <= 0 || number >= field_infos_.Count()) continue;
     TOracleFieldInfo& info = field_infos_.Items(number);
     info.Field = field;
+    info.QBEField = qbe_definition_.FindField(field->FieldName());
     info.SavedReadOnly = field->ReadOnly();
     info.SavedRequired = field->Required();
   }
@@ -233,5 +235,8 @@ void TOracleDataSet::InternalClose() {
   cursor_query_.reset();
   edit_blobs_.reset();
   blob_fields_.clear();
-  for (int i = 1; i < field_infos_.Count(); ++i) field_infos_.Items(i).Field = nullptr;
+  for (int i = 1; i < field_infos_.Count(); ++i) {
+    field_infos_.Items(i).Field = nullptr;
+    field_infos_.Items(i).QBEField = nullptr;
+  }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class TField;
+class TQBEField;
 
 // DescriptorKind values.
 constexpr int dkColumn = 0;         // select-list column with a field
@@ -29,6 +30,7 @@ struct TOracleFieldInfo {
   int ColumnIndex = -1;
   bool IsXml = false;
   TField* Field = nullptr;
+  TQBEField* QBEField = nullptr;
   int DataOffset = 0;
   bool SavedReadOnly = false;
   bool SavedRequired = false;
