@@ -18,25 +18,6 @@ namespace {
 
 constexpr const char* kSelect = "select id, name, amount, born, code, note from bench";
 
-long QueryLoop(TOracleQuery& Query) {
-  Query.Execute();
-  long rows = 0;
-  double sink = 0;
-  size_t text = 0;
-  for (; !Query.Eof(); Query.Next()) {
-    sink += Query.FieldAsFloat(0);
-    text += Query.FieldAsString(1).size();
-    sink += Query.FieldAsFloat(2);
-    sink += Query.FieldAsDate(3);
-    text += Query.FieldAsString(4).size();
-    text += Query.FieldAsString(5).size();
-    ++rows;
-  }
-  benchmark::DoNotOptimize(sink);
-  benchmark::DoNotOptimize(text);
-  return rows;
-}
-
 double open_seconds = 0;
 
 long DataSetLoop(TOracleDataSet& DataSet) {
@@ -83,7 +64,7 @@ void BM_WalkRecordSetVsQueryAndSqlite(benchmark::State& state) {
     auto t0 = Clock::now();
     long raw_rows = RawLoop(d, *batch);
     auto t1 = Clock::now();
-    long query_rows = QueryLoop(query);
+    long query_rows = WalkQuery(query);
     auto t2 = Clock::now();
     long set_rows = DataSetLoop(data_set);
     auto t3 = Clock::now();

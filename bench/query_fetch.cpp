@@ -5,31 +5,12 @@
 // the target is at most 2).
 #include <benchmark/benchmark.h>
 
-#include "bench/select_baselines.h"
 #include "bench/query_bench_support.h"
+#include "bench/select_baselines.h"
 #include "oracle/query/query.h"
 
 namespace oci_bench {
 namespace {
-
-long QueryLoop(TOracleQuery& Query) {
-  Query.Execute();
-  long rows = 0;
-  double sink = 0;
-  size_t text = 0;
-  for (; !Query.Eof(); Query.Next()) {
-    sink += Query.FieldAsInteger(0);
-    text += Query.FieldAsString(1).size();
-    sink += Query.FieldAsFloat(2);
-    sink += Query.FieldAsDate(3);
-    text += Query.FieldAsString(4).size();
-    text += Query.FieldAsString(5).size();
-    ++rows;
-  }
-  benchmark::DoNotOptimize(sink);
-  benchmark::DoNotOptimize(text);
-  return rows;
-}
 
 void BM_FetchThroughQueryVsRawOciAndSqlite(benchmark::State& state) {
   Data& d = Shared();
@@ -47,7 +28,7 @@ void BM_FetchThroughQueryVsRawOciAndSqlite(benchmark::State& state) {
     auto t1 = Clock::now();
     long oci_rows = OciLoop(d, *batch);
     auto t2 = Clock::now();
-    long query_rows = QueryLoop(query);
+    long query_rows = WalkQuery(query);
     auto t3 = Clock::now();
     if (raw_rows != kRows || oci_rows != kRows || query_rows != kRows)
       state.SkipWithError("row count differs");

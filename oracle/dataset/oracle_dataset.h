@@ -114,7 +114,7 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   void SetQBEDefinition(const TQBEDefinition* Value) { qbe_definition_.Assign(Value); }
 
   // Activation with the pending and design rules (Active := true while loading waits for Loaded).
-  void SetActive(bool Value);
+  void SetActive(bool Value) override;
 
   TOracleDataSetEvent BeforeQuery;
   TOracleDataSetEvent AfterQuery;

@@ -30,13 +30,6 @@ class DataModuleTest : public DemoDatabaseTest {
       blocks[block.Name] = std::string(block.Data.begin(), block.Data.end());
     return blocks;
   }
-  int Logged(const std::string& Fragment) {
-    const std::string log = StatementLog();
-    int n = 0;
-    for (auto at = log.find(Fragment); at != std::string::npos; at = log.find(Fragment, at + 1))
-      ++n;
-    return n;
-  }
 };
 
 TEST_F(DataModuleTest, CreationConnectsNothingAndSendsNothing) {

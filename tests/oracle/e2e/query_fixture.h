@@ -46,11 +46,17 @@ class QueryTest : public EmbeddedSessionTest {
           "to_date('2020-01-01', 'yyyy-mm-dd') + i); end loop; end;");
   }
 
-  void StartCounting() {
-    Diagnostic<void (*)()>("ociembedded_reset_call_counts")();
-  }
+  void StartCounting() { Diagnostic<void (*)()>("ociembedded_reset_call_counts")(); }
   unsigned long Calls(const char* EntryPoint) {
     return Diagnostic<unsigned long (*)(const char*)>("ociembedded_call_count")(EntryPoint);
+  }
+  // How often the statement log shows Fragment since StartLog.
+  int Logged(const std::string& Fragment) {
+    const std::string log = StatementLog();
+    int n = 0;
+    for (auto at = log.find(Fragment); at != std::string::npos; at = log.find(Fragment, at + 1))
+      ++n;
+    return n;
   }
   void StartLog() {
     Diagnostic<void (*)()>("ociembedded_clear_statement_log")();

@@ -30,13 +30,6 @@ class ApplicationStatementsTest : public DemoDatabaseTest {
                " ";
     return shape;
   }
-  int Logged(const std::string& Fragment) {
-    const std::string log = StatementLog();
-    int n = 0;
-    for (auto at = log.find(Fragment); at != std::string::npos; at = log.find(Fragment, at + 1))
-      ++n;
-    return n;
-  }
 
   void SetUp() override {
     DemoDatabaseTest::SetUp();

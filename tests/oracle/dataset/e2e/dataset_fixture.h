@@ -34,13 +34,4 @@ class DataSetTest : public QueryTest {
       values.push_back(DataSet.FieldByName(Field)->AsString());
     return values;
   }
-  // How often the statement log shows Fragment.
-  int Logged(const std::string& Fragment) {
-    const std::string log = StatementLog();
-    int n = 0;
-    for (std::size_t at = log.find(Fragment); at != std::string::npos;
-         at = log.find(Fragment, at + 1))
-      ++n;
-    return n;
-  }
 };
