@@ -3,6 +3,7 @@
 // Used under the calls of the service context that names it.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,20 @@ class UserSessionHandle : public Handle {
 
   const std::shared_ptr<Connection>& GetConnection() const { return connection_; }
   void Begin(std::shared_ptr<Connection> c) { connection_ = std::move(c); }
+  // A session ended by its client (OCISessionEnd, OCILogoff) commits what it did, as the server
+  // does; one that goes away without ending (a freed handle, a killed process) rolls back. A failed
+  // commit still ends the session, and its error is reported.
   void End() {
-    if (connection_) connection_->Close();
+    if (!connection_) return;
+    std::exception_ptr error;
+    try {
+      connection_->EngineSession().Commit();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    connection_->Close();
     connection_.reset();
+    if (error) std::rethrow_exception(error);
   }
 
  private:

@@ -47,6 +47,27 @@ TEST_F(EmbeddedSessionTest, LogOffWithRollbackOnDisconnectDropsTheTransaction) {
   writer.Commit();  // not connected: nothing happens
 }
 
+// Ending a session commits what it did, as the server does; a session that is killed does not.
+TEST_F(EmbeddedSessionTest, LogOffCommitsTheOpenTransaction) {
+  TOracleSession scott(nullptr);
+  Connect(scott, "SCOTT", "tiger");
+  Exec(scott, "CREATE TABLE kept (n NUMBER)");
+  Exec(scott, "INSERT INTO kept VALUES (1)");
+  scott.LogOff();
+  Connect(scott, "SCOTT", "tiger");
+  EXPECT_EQ(QueryInt(scott, "SELECT COUNT(*) FROM kept"), 1);
+  Exec(scott, "INSERT INTO kept VALUES (2)");
+  Diagnostic<sword (*)(OCISvcCtx*)>("ociembedded_kill_session")(scott.ServiceContextHandle());
+  try {
+    scott.LogOff();
+  } catch (const EOracleError&) {
+    // The killed session's end reports its loss.
+  }
+  Connect(scott, "SCOTT", "tiger");
+  EXPECT_EQ(QueryInt(scott, "SELECT COUNT(*) FROM kept"), 1);
+  scott.LogOff();
+}
+
 TEST_F(EmbeddedSessionTest, LogonSendsNoStatementWithDefaultSettings) {
   Diagnostic<void (*)(int)>("ociembedded_set_statement_log")(1);
   Diagnostic<void (*)()>("ociembedded_clear_statement_log")();
@@ -262,3 +283,4 @@ TEST_F(EmbeddedSessionTest, ClientWithout81GroupWorksIn80Style) {
 
 }  // namespace
 #endif
+
