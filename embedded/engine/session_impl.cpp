@@ -135,8 +135,19 @@ void SessionImpl::CheckAlive() {
 }
 
 void SessionImpl::Break() {
-  break_ = true;
+  {
+    std::lock_guard<std::mutex> lock(break_mutex_);
+    break_ = true;
+  }
+  break_wake_.notify_all();
   sqlite3_interrupt(conn_);
+}
+
+bool SessionImpl::SleepUnlessBroken(std::chrono::nanoseconds wait) {
+  std::unique_lock<std::mutex> lock(break_mutex_);
+  if (!break_wake_.wait_for(lock, wait, [this] { return break_.load(); })) return false;
+  break_ = false;
+  return true;
 }
 
 void SessionImpl::Kill() {
@@ -371,8 +382,8 @@ void SessionImpl::AlterSession(const sql::Stmt& s) {
         throw OraError(922, "missing or invalid option");
     } else if (name == "TIME_ZONE") {
       ctx_.time_zone = TimeZone::Parse(value);
-    } else if (name.rfind("NLS_", 0) == 0 || name == "CURSOR_SHARING" ||
-               name == "EVENTS" || name == "STATISTICS_LEVEL") {
+    } else if (name.rfind("NLS_", 0) == 0 || name == "CURSOR_SHARING" || name == "EVENTS" ||
+               name == "STATISTICS_LEVEL") {
       // Accepted without effect.
     } else {
       throw OraError(2248, "invalid option for ALTER SESSION");

@@ -849,12 +849,12 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
     r.type = f == "SUBSTR" ? a[0].type : num();
     return r;
   }
-  if (SqlType t; env_.stored_function && !e.parts.empty() && e.parts.size() <= 2 && !e.star &&
+  if (SqlType t; env_.stored_function && !e.parts.empty() && e.parts.size() <= 3 && !e.star &&
                  env_.stored_function(e.parts, &t)) {
-    std::string name = e.parts.size() == 2 ? e.parts[0] + "." + e.parts[1] : e.parts[0];
-    std::vector<TExpr> a = Args(e, sc);
+    std::string name;
+    for (const std::string& p : e.parts) name += (name.empty() ? "" : ".") + p;
     r.sql = "ora_plsql_call(" + QuoteText(name);
-    for (const TExpr& x : a) r.sql += ", " + x.sql;
+    for (const TExpr& x : Args(e, sc)) r.sql += ", " + x.sql;
     r.sql += ")";
     r.type = t;
     return r;

@@ -31,10 +31,11 @@ const std::set<std::string, std::less<>>& Reserved() {
 // PL/SQL text ('%' attributes, "1..n" ranges) lexes differently from SQL.
 std::vector<Token> TokenizeStatement(std::string_view sql) {
   std::vector<Token> t = Tokenize(sql, true);
-  bool plsql = t[0].Is("BEGIN") || t[0].Is("DECLARE") ||
-               (t[0].Is("CREATE") && t.size() > 3 &&
-                (t[1].Is("PROCEDURE") || t[1].Is("FUNCTION") || t[1].Is("TRIGGER") ||
-                 t[3].Is("PROCEDURE") || t[3].Is("FUNCTION") || t[3].Is("TRIGGER")));
+  bool plsql =
+      t[0].Is("BEGIN") || t[0].Is("DECLARE") ||
+      (t[0].Is("CREATE") && t.size() > 3 &&
+       (t[1].Is("PROCEDURE") || t[1].Is("FUNCTION") || t[1].Is("TRIGGER") || t[1].Is("PACKAGE") ||
+        t[3].Is("PROCEDURE") || t[3].Is("FUNCTION") || t[3].Is("TRIGGER") || t[3].Is("PACKAGE")));
   if (plsql) return t;
   return Tokenize(sql);
 }
@@ -587,7 +588,7 @@ class Parser {
       s = CreateDirectory();
     else if (Accept("ROLE"))
       s = CreateRole();
-    else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION"))
+    else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION") || Peek().Is("PACKAGE"))
       s = CreateProgram();
     else if (Peek().Is("TRIGGER"))
       s = CreateTrigger();
@@ -617,6 +618,7 @@ class Parser {
     auto s = NewStmt(Stmt::Kind::CreateProgram);
     int from = Offset();
     s->object_type = Take().text;
+    if (s->object_type == "PACKAGE" && Accept("BODY")) s->object_type = "PACKAGE BODY";
     QualifiedName(s->schema, s->name, &s->name_offset);
     while (!AtEnd()) Take();
     s->view_text = std::string(sql_.substr(static_cast<size_t>(from)));
@@ -1052,9 +1054,10 @@ class Parser {
     if (Accept("PUBLIC")) s->is_public = true;
     std::string type = Take().text;
     if (type == "MATERIALIZED") type += " " + Take().text;
-    static const std::set<std::string> known = {"TABLE",     "VIEW",    "SEQUENCE",  "INDEX",
-                                                "SYNONYM",   "USER",    "PROCEDURE", "FUNCTION",
-                                                "DIRECTORY", "TRIGGER", "ROLE"};
+    if (type == "PACKAGE" && Accept("BODY")) type = "PACKAGE BODY";
+    static const std::set<std::string> known = {
+        "TABLE",    "VIEW",      "SEQUENCE", "INDEX", "SYNONYM", "USER",        "PROCEDURE",
+        "FUNCTION", "DIRECTORY", "TRIGGER",  "ROLE",  "PACKAGE", "PACKAGE BODY"};
     if (!known.count(type)) Fail(950, "invalid DROP option");
     s->object_type = type;
     QualifiedName(s->schema, s->name, &s->name_offset);
@@ -2034,6 +2037,8 @@ unsigned FunctionCodeOf(const Stmt& s) {
       if (t == "PROCEDURE") return 68;
       if (t == "FUNCTION") return 93;
       if (t == "TRIGGER") return 61;
+      if (t == "PACKAGE") return 96;
+      if (t == "PACKAGE BODY") return 99;
       return 0;
     }
     case Stmt::Kind::AlterTable:
@@ -2068,6 +2073,8 @@ unsigned FunctionCodeOf(const Stmt& s) {
       return 34;
     case Stmt::Kind::CreateProgram:
       if (s.object_type == "TRIGGER") return 59;
+      if (s.object_type == "PACKAGE") return 94;
+      if (s.object_type == "PACKAGE BODY") return 97;
       return s.object_type == "FUNCTION" ? 91 : 24;
     case Stmt::Kind::Other:
       return s.object_type == "TRIGGER" ? 60 : 0;
