@@ -50,9 +50,10 @@ TEST_F(PlSqlPackagesE2e, BreakEndsASleepingBlock) {
   }
   worker.join();
   EXPECT_EQ(result, OCI_ERROR);
-  EXPECT_EQ(s->ErrorText(),
-            "ORA-01013: user requested cancel of current operation\n"
-            "ORA-06512: at line 1");
+  // The break may land in the sleep ("ORA-06512: at line 1" follows) or while the block is
+  // being prepared: either way the call is cancelled.
+  EXPECT_EQ(s->ErrorCode(), 1013);
+  EXPECT_EQ(s->ErrorText().rfind("ORA-01013: user requested cancel of current operation", 0), 0u);
   EXPECT_EQ(s->Scalar("select 'still usable' from dual"), "still usable");
 }
 
