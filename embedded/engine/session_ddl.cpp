@@ -52,6 +52,11 @@ SqlType DeclaredType(const sql::ColumnDef& c, bool char_db) {
     if (c.length > 126) throw OraError(1724, "floating point precision is out of range (1 to 126)");
   } else if (t.IsTimestamp()) {
     t.precision = c.length >= 0 ? c.length : 6;
+  } else if (t.IsInterval()) {
+    t.precision = c.length >= 0 ? c.length : 2;
+    t.scale = t.kind == TypeKind::IntervalDS ? (c.scale >= 0 ? c.scale : 6) : 0;
+    if (t.precision > 9 || t.scale > 9)
+      throw OraError(30088, "datetime/interval precision is out of range", c.offset);
   } else if (t.kind == TypeKind::Varchar2 || t.kind == TypeKind::NVarchar2 ||
              t.kind == TypeKind::Char || t.kind == TypeKind::NChar || t.kind == TypeKind::Raw) {
     t.length = c.length;

@@ -6,6 +6,7 @@
 #include "embedded/engine/arguments_view.h"
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
+#include "embedded/engine/interval_functions.h"
 #include "embedded/engine/listagg.h"
 #include "embedded/engine/lob_functions.h"
 #include "embedded/engine/plsql_sql_call.h"
@@ -55,6 +56,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
   conn_ = db_->Connect();
   try {
     RegisterSqlFunctions(conn_, &ctx_);
+    RegisterIntervalFunctions(conn_);
     RegisterLobFunctions(conn_);
     RegisterListagg(conn_);
     RegisterPlSqlCall(conn_, this);

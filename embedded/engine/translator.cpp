@@ -6,6 +6,7 @@
 #include <set>
 
 #include "embedded/engine/instant_collation.h"
+#include "embedded/engine/interval_translation.h"
 #include "embedded/engine/ora_error.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/time_zone.h"
@@ -404,6 +405,7 @@ class Translator {
     if (!b.rowid_int.empty() && a.rowid_int.empty() && (op == "=" || op == "!="))
       return Compare(op, b, a);
     std::string as = Coerce(a, b), bs = Coerce(b, a);
+    if (a.type.IsInterval() || b.type.IsInterval()) as = IntervalKey(as), bs = IntervalKey(bs);
     if (a.type.kind == TypeKind::TimestampTZ || b.type.kind == TypeKind::TimestampTZ) {
       as = "ora_ts_utc(" + as + ")";
       bs = "ora_ts_utc(" + bs + ")";
@@ -575,6 +577,9 @@ class Translator {
           4000, (a.type.length ? a.type.length : 40) + (b.type.length ? b.type.length : 40)));
       return r;
     }
+    if (TypedSql t; IntervalArithmetic(op, {a.sql, a.type, a.is_bind}, {b.sql, b.type, b.is_bind},
+                                       e.offset, &t))
+      return r.sql = t.sql, r.type = t.type, r;
     auto num = [&](const TExpr& x) {
       if (IsText(x.type) || x.is_bind) return "ora_num(" + x.sql + ")";
       return x.sql;
@@ -820,6 +825,11 @@ class Translator {
 TExpr Translator::Function(const Expr& e, const Scope& sc) {
   const std::string& f = e.text;
   TExpr r;
+  auto typed = [&](const Expr& x) {
+    TExpr v = Value(x, sc);
+    return TypedSql{v.sql, v.type, v.is_bind};
+  };
+  if (TypedSql t; IntervalFunction(e, typed, &t)) return r.sql = t.sql, r.type = t.type, r;
   if (f == "SYS_CONNECT_BY_PATH" && e.parts.size() == 1) {
     if (!hier_) throw OraError(1788, "CONNECT BY clause required in this query block", e.offset);
     auto it = hier_->carried.find(&e);

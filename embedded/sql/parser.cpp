@@ -680,6 +680,7 @@ class Parser {
   void DataType(ColumnDef& c) {
     int off = Offset();
     std::string t = Identifier(902, "invalid datatype");
+    if (t == "INTERVAL") return IntervalType(c);
     if (t == "LONG" && Accept("RAW"))
       t = "LONG RAW";
     else if (t == "DOUBLE") {
@@ -751,6 +752,60 @@ class Parser {
     if ((t == "VARCHAR2" || t == "NVARCHAR2" || t == "RAW") && c.length < 0)
       throw OraError(906, "missing left parenthesis", Offset());
     if ((t == "CHAR" || t == "NCHAR") && c.length < 0) c.length = 1;
+  }
+
+  // INTERVAL YEAR [(p)] TO MONTH, INTERVAL DAY [(p)] TO SECOND [(f)].
+  void IntervalType(ColumnDef& c) {
+    bool ym = Accept("YEAR");
+    if (!ym) Expect("DAY");
+    if (AcceptSym("(")) {
+      c.length = static_cast<int>(Integer());
+      ExpectSym(")");
+    }
+    Expect("TO");
+    Expect(ym ? "MONTH" : "SECOND");
+    if (!ym && AcceptSym("(")) {
+      c.scale = static_cast<int>(Integer());
+      ExpectSym(")");
+    }
+    c.type = ym ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND";
+  }
+
+  // INTERVAL 'text' first [(p [, f])] [TO last [(f)]]: a literal whose qualifier is kept as
+  // "<first> <p> <last> <f>" (-1: not given) for the engine to read the text by.
+  ExprP IntervalLiteral() {
+    int off = Take().offset;
+    auto e = std::make_unique<Expr>(Expr::Kind::Func, off);
+    e->text = "INTERVAL LITERAL";
+    auto s = std::make_unique<Expr>(Expr::Kind::String, Peek().offset);
+    s->text = Take().text;
+    e->args.push_back(std::move(s));
+    static const std::set<std::string> fields = {"YEAR", "MONTH",  "DAY",
+                                                 "HOUR", "MINUTE", "SECOND"};
+    auto field = [&] {
+      if (!fields.count(Peek().text) || Peek().kind != TokenKind::Ident)
+        Fail(30089, "missing or invalid <datetime field>");
+      return Take().text;
+    };
+    std::string first = field(), last = first;
+    int64_t p = -1, f = -1;
+    if (AcceptSym("(")) {
+      p = Integer();
+      if (first == "SECOND" && AcceptSym(",")) f = Integer();
+      ExpectSym(")");
+    }
+    if (Accept("TO")) {
+      last = field();
+      if (last == "SECOND" && AcceptSym("(")) {
+        f = Integer();
+        ExpectSym(")");
+      }
+    }
+    auto q = std::make_unique<Expr>(Expr::Kind::String, off);
+    q->text = first + " " + std::to_string(p) + " " + last + " " + std::to_string(f);
+    e->args.push_back(std::move(q));
+    e->end = PrevEnd();
+    return e;
   }
 
   void ColumnDefinition(Stmt& s) {
@@ -1758,6 +1813,7 @@ class Parser {
           e->args.push_back(std::move(s));
           break;
         }
+        if (t.Is("INTERVAL") && Peek(1).kind == TokenKind::String) return IntervalLiteral();
         if (t.Is("TIMESTAMP") && Peek(1).kind == TokenKind::String) {
           Take();
           e = std::make_unique<Expr>(Expr::Kind::Func, off);
