@@ -24,6 +24,30 @@ std::string NumberOf(const TypedSql& x) {
   throw OraError(30081, "invalid data type for datetime/interval arithmetic", offset);
 }
 
+// Whether `e` can be of an interval type: only then is it translated here first (EXTRACT and
+// TO_CHAR of other values are the translator's, and an aggregate, analytic function or
+// hierarchical pseudo-column must not be translated twice).
+bool MayBeInterval(const sql::Expr& e) {
+  using K = sql::Expr::Kind;
+  switch (e.kind) {
+    case K::Name: {
+      const std::string& n = e.parts.back();
+      return n != "LEVEL" && n != "ROWNUM" && n.rfind("CONNECT_BY_", 0) != 0;
+    }
+    case K::Func:
+      return !e.over && (e.text == "INTERVAL LITERAL" || e.text == "NUMTODSINTERVAL" ||
+                         e.text == "NUMTOYMINTERVAL" || e.text == "TO_DSINTERVAL" ||
+                         e.text == "TO_YMINTERVAL");
+    case K::Binary:
+      return (e.op == "+" || e.op == "-" || e.op == "*" || e.op == "/") &&
+             MayBeInterval(*e.args[0]) && MayBeInterval(*e.args[1]);
+    case K::Number:
+      return true;  // a factor of an interval
+    default:
+      return false;
+  }
+}
+
 void Arity(const sql::Expr& e, size_t n) {
   if (e.args.size() != n) throw OraError(909, "invalid number of arguments", e.offset);
 }
@@ -110,6 +134,7 @@ bool IntervalFunction(const sql::Expr& e, const std::function<TypedSql(const sql
     return true;
   }
   if (f == "EXTRACT" && e.args.size() == 2) {
+    if (!MayBeInterval(*e.args[1])) return false;
     TypedSql from = value(*e.args[1]);
     if (!from.type.IsInterval()) return false;
     const std::string& field = e.args[0]->text;
@@ -122,6 +147,7 @@ bool IntervalFunction(const sql::Expr& e, const std::function<TypedSql(const sql
     return true;
   }
   if (f == "TO_CHAR" && !e.args.empty() && e.args.size() <= 3) {
+    if (!MayBeInterval(*e.args[0])) return false;
     TypedSql iv = value(*e.args[0]);
     if (!iv.type.IsInterval()) return false;
     // Oracle shows an interval in its own form whatever the format model.
