@@ -1,6 +1,7 @@
 // Fuzz target: the PL/SQL front end and interpreter. Any text must either parse into a unit or
 // fail with ORA-06550 (parse offset inside the text); parsed blocks then run against a small
-// database with a loop budget, and must end normally or with an OraError — never crash or hang.
+// database with a loop budget (sleeps do not wait), and must end normally or with an OraError —
+// never crash or hang.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "embedded/engine/ora_error.h"
+#include "embedded/engine/plsql_builtins.h"
 #include "embedded/engine/plsql_interpreter.h"
 #include "embedded/engine/server.h"
 #include "embedded/engine/session.h"
@@ -35,6 +37,14 @@ ociembedded::Session* FuzzSession() {
   session->Prepare("insert into t values (1, 'a')")->Execute({});
   session->Prepare("commit")->Execute({});
   ociembedded::plsql::SetLoopIterationLimit(10000);
+  // Sleeps return at once: an input may ask for a day. The registry fills on first lookup.
+  for (const char* name : {"DBMS_LOCK.SLEEP", "DBMS_SESSION.SLEEP"}) {
+    ociembedded::BuiltinSubprogram quick = *ociembedded::FindBuiltin(name);
+    quick.fn = [](ociembedded::SessionImpl&, std::vector<ociembedded::BuiltinArg>&) {
+      return ociembedded::Value();
+    };
+    ociembedded::RegisterBuiltin(quick);
+  }
   return session;
 }
 

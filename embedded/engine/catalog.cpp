@@ -77,7 +77,9 @@ std::shared_ptr<const Catalog> Catalog::Load(sqlite3* db, int64_t version) {
       o.text = st.Text(4);
       o.sqlite_name = SqliteName(o.owner, o.name);
       if (o.type == "TRIGGER") continue;  // own namespace, loaded by the trigger cache
-      auto& map = o.type == "INDEX" ? cat->indexes : cat->objects;
+      auto& map = o.type == "INDEX"          ? cat->indexes
+                  : o.type == "PACKAGE BODY" ? cat->package_bodies
+                                             : cat->objects;
       auto [it, ok] = map.emplace(Catalog::Key{o.owner, o.name}, std::move(o));
       by_id[it->second.id] = &it->second;
     }

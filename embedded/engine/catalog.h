@@ -62,12 +62,17 @@ class Catalog {
   int64_t version = -1;
   std::map<Key, CatObject> objects;  // tables, views, sequences, synonyms (owner PUBLIC)
   std::map<Key, CatObject> indexes;
+  std::map<Key, CatObject> package_bodies;  // their own namespace: named as their package
   std::map<Key, CatConstraint> constraints;
   std::map<std::string, int64_t> users;  // name -> user id
 
   const CatObject* Find(const std::string& owner, const std::string& name) const {
     auto it = objects.find({owner, name});
     return it == objects.end() ? nullptr : &it->second;
+  }
+  const CatObject* FindBody(const std::string& owner, const std::string& name) const {
+    auto it = package_bodies.find({owner, name});
+    return it == package_bodies.end() ? nullptr : &it->second;
   }
   const CatObject* FindById(int64_t id) const;
   std::vector<const CatConstraint*> ConstraintsOf(int64_t table_id) const;

@@ -58,7 +58,8 @@ const View kViews[] = {
     // Stored PL/SQL source, one row per line (each with its line break, as Oracle keeps it).
     {"ALL_SOURCE", "OWNER", "OWNER:V128,NAME:V128,TYPE:V12,LINE:N,TEXT:V4000",
      "WITH RECURSIVE src(owner, name, type, line, rest, txt) AS (SELECT owner, name, type, 0, "
-     "text || char(10), NULL FROM ora$objects WHERE type IN ('PROCEDURE', 'FUNCTION') UNION ALL "
+     "text || char(10), NULL FROM ora$objects WHERE type IN ('PROCEDURE', 'FUNCTION', 'PACKAGE', "
+     "'PACKAGE BODY') UNION ALL "
      "SELECT owner, name, type, line + 1, substr(rest, instr(rest, char(10)) + 1), substr(rest, "
      "1, instr(rest, char(10))) FROM src WHERE rest <> '') "
      "SELECT owner, name, type, line, txt FROM src WHERE line > 0"},
@@ -252,7 +253,8 @@ void CreateCatalogTables(sqlite3* db) {
 // ALL_OBJECTS where units can have compile errors (files made before stored units cannot).
 constexpr const char* kObjectsWithStatus =
     "SELECT owner, name, obj, obj, type, created, last_ddl, CASE WHEN type IN ('PROCEDURE', "
-    "'FUNCTION') AND EXISTS (SELECT 1 FROM ora$errors e WHERE e.obj = ora$objects.obj) THEN "
+    "'FUNCTION', 'PACKAGE', 'PACKAGE BODY') AND EXISTS (SELECT 1 FROM ora$errors e WHERE e.obj = "
+    "ora$objects.obj) THEN "
     "'INVALID' ELSE 'VALID' END, 'N' FROM ora$objects";
 
 void CreateDictionaryViews(sqlite3* db) {

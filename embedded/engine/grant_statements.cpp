@@ -123,7 +123,8 @@ Target FindTarget(const GrantContext& g, const sql::GrantSpec& spec) {
   }
   t.object = FindAnyObject(g.s, spec.schema, spec.name);
   if (!t.object) throw OraError(942, "table or view does not exist", spec.name_offset);
-  t.type = t.object->type == "FUNCTION" ? "PROCEDURE" : t.object->type;
+  t.type =
+      t.object->type == "FUNCTION" || t.object->type == "PACKAGE" ? "PROCEDURE" : t.object->type;
   return t;
 }
 

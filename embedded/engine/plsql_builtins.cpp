@@ -20,6 +20,7 @@ Registry& Raw() {
 void RegisterAllPackages() {
   RegisterDbmsOutput();
   RegisterDbmsLob();
+  RegisterDbmsLock();
 }
 
 const Registry& Filled() {

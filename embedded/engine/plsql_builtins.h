@@ -22,7 +22,7 @@ class SessionImpl;
 enum class ParamMode { In, Out, InOut };
 
 struct BuiltinParam {
-  std::string name;          // upper case, for named notation (name => value)
+  std::string name;  // upper case, for named notation (name => value)
   ParamMode mode = ParamMode::In;
   bool has_default = false;  // may be omitted by the caller
 };
@@ -56,5 +56,6 @@ bool IsBuiltinPackage(std::string_view package);
 // Registration functions of the built-in packages (one file each), called once by the registry.
 void RegisterDbmsOutput();
 void RegisterDbmsLob();
+void RegisterDbmsLock();
 
 }  // namespace ociembedded

@@ -2,11 +2,13 @@
 // stored procedures), function calls inside expressions, and running a unit in its own frame
 // with the error stack line ("ORA-06512: at line n" / at "OWNER.NAME", line n).
 #include <cmath>
+#include <optional>
 
 #include "embedded/engine/access_control.h"
 #include "embedded/engine/plsql_builtins.h"
 #include "embedded/engine/plsql_interpreter.h"
 #include "embedded/engine/plsql_lobs.h"
+#include "embedded/engine/plsql_packages.h"
 #include "embedded/engine/plsql_value_text.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/sql/plsql_parser.h"
@@ -72,10 +74,11 @@ bool Unplaced(const OraError& e) { return e.Text().rfind("ORA-06550: PLS-", 0) =
 
 }  // namespace
 
-void Interpreter::RunUnit(Frame& f) {
-  const Unit& u = *f.code->unit;
+void Interpreter::RunUnit(Frame& f) { RunUnit(f, f.code->unit->block); }
+
+void Interpreter::RunUnit(Frame& f, const Block& b) {
   try {
-    ExecBlock(f, u.block);
+    ExecBlock(f, b);
   } catch (const ReturnSignal&) {
     f.returned = true;
   } catch (const ExitSignal&) {
@@ -93,20 +96,25 @@ void Interpreter::RunUnit(Frame& f) {
   }
 }
 
-Value Interpreter::Invoke(const StoredUnit& su, std::vector<Value>& in, std::vector<bool>& given) {
+Value Interpreter::Enter(UnitCode* code, const std::vector<Scope*>& context,
+                         const std::string& owner, const std::string& name,
+                         const std::vector<Param>& params, const TypeSpec* result,
+                         const Block& body, std::map<std::string, HostBind>* binds,
+                         std::vector<Value>& in, std::vector<bool>& given) {
   DepthGuard depth(s_);
-  DefinerRights rights(s_, su.owner);
-  std::shared_ptr<UnitCode> code = CodeFor(s_, su.unit);
-  const Unit& u = *su.unit;
+  std::optional<DefinerRights> rights;
+  if (!owner.empty()) rights.emplace(s_, owner);
   Frame g;
   g.session = &s_;
-  g.code = code.get();
-  g.owner = su.owner;
-  g.name = su.name;
+  g.code = code;
+  g.outer = context;
+  g.owner = owner;
+  g.name = name;
+  g.binds = binds;
   g.scopes.emplace_back();
-  g.scopes.back().vars.reserve(u.params.size());
-  for (size_t i = 0; i < u.params.size(); ++i) {
-    const Param& p = u.params[i];
+  g.scopes.back().vars.reserve(params.size());
+  for (size_t i = 0; i < params.size(); ++i) {
+    const Param& p = params[i];
     Var v;
     v.name = p.name;
     v.type = ResolveType(g, p.type, &v);
@@ -118,12 +126,71 @@ Value Interpreter::Invoke(const StoredUnit& su, std::vector<Value>& in, std::vec
     v.constant = p.in && !p.out;
     g.scopes.back().vars.push_back(std::move(v));
   }
-  RunUnit(g);
-  for (size_t i = 0; i < u.params.size(); ++i)
-    if (u.params[i].out) in[i] = g.scopes[0].vars[i].value;
-  if (u.kind != Unit::Kind::Function) return Value();
+  RunUnit(g, body);
+  for (size_t i = 0; i < params.size(); ++i)
+    if (params[i].out) in[i] = g.scopes[0].vars[i].value;
+  if (!result) return Value();
   if (!g.returned) throw OraError(6503, "PL/SQL: Function returned without value");
-  return Coerce(ResolveType(g, u.return_type, nullptr), g.result, false);
+  return Coerce(ResolveType(g, *result, nullptr), g.result, false);
+}
+
+Value Interpreter::Invoke(const StoredUnit& su, std::vector<Value>& in, std::vector<bool>& given) {
+  std::shared_ptr<UnitCode> code = CodeFor(s_, su.unit);
+  const Unit& u = *su.unit;
+  return Enter(code.get(), {}, su.owner, su.name, u.params,
+               u.kind == Unit::Kind::Function ? &u.return_type : nullptr, u.block, nullptr, in,
+               given);
+}
+
+Value Interpreter::InvokeSubprogram(const Var& v, std::vector<Value>& in, std::vector<bool>& given,
+                                    std::map<std::string, HostBind>* binds) {
+  const Subprogram& sp = *v.sub;
+  if (!sp.body)
+    throw OraError(6550,
+                   "PLS-00328: A subprogram body must be defined for the forward "
+                   "declaration of " +
+                       sp.name + ".");
+  return Enter(v.sub_code, v.context, v.unit_owner, v.unit_name, sp.params,
+               sp.function ? &sp.return_type : nullptr, *sp.body, binds, in, given);
+}
+
+std::vector<const Arg*> Interpreter::MatchArguments(const std::vector<Param>& params,
+                                                    const std::vector<Arg>& args,
+                                                    const std::string& name) {
+  std::vector<const Arg*> actual(params.size(), nullptr);
+  for (size_t i = 0; i < args.size(); ++i) {
+    size_t at = i;
+    if (!args[i].name.empty()) {
+      at = params.size();
+      for (size_t k = 0; k < params.size(); ++k)
+        if (params[k].name == args[i].name) at = k;
+    }
+    if (at >= params.size() || actual[at]) throw WrongArguments(name);
+    actual[at] = &args[i];
+  }
+  for (size_t i = 0; i < params.size(); ++i)
+    if (!actual[i] && params[i].default_value.empty()) throw WrongArguments(name);
+  return actual;
+}
+
+const Var* Interpreter::FindCallable(Frame& f, const std::vector<std::string>& parts,
+                                     std::shared_ptr<void>* holder) {
+  if (parts.size() == 1) {
+    const Var* v = FindVar(f, parts[0]);
+    return v && v->kind == Var::Kind::Subprogram ? v : nullptr;
+  }
+  if (f.checking) return nullptr;
+  const CatObject* o = parts.size() == 2   ? FindPackageObject(s_, "", parts[0])
+                       : parts.size() == 3 ? FindPackageObject(s_, parts[0], parts[1])
+                                           : nullptr;
+  if (!o) return nullptr;
+  std::shared_ptr<PackageInstance> p = Instance(s_, *o);
+  *holder = p;
+  const Var* v = p->spec.Find(parts.back());
+  if (!v || v->kind != Var::Kind::Subprogram)
+    throw OraError(6550, "PLS-00302: component '" + parts.back() + "' must be declared");
+  if (!v->sub->body) throw BodyError(*p);
+  return v;
 }
 
 void Interpreter::Call(Frame& f, const Stmt& s) {
@@ -152,7 +219,33 @@ void Interpreter::CallUnlocated(Frame& f, const Stmt& s) {
     int64_t code = n.is_int ? n.i : static_cast<int64_t>(d);
     throw OraError(static_cast<int>(-code), msg.IsNull() ? "" : ValueToText(msg, s_.Context()));
   }
-  if (const BuiltinSubprogram* b = FindBuiltin(name)) {
+  std::vector<std::string> parts;
+  for (int k = s.target.first; k < s.target.last; ++k)
+    if (!u.tokens[static_cast<size_t>(k)].IsSymbol("."))
+      parts.push_back(u.tokens[static_cast<size_t>(k)].text);
+  std::shared_ptr<void> holder;
+  // Local subprograms hide everything else; packages come after the built-in ones.
+  const Var* sub = parts.size() == 1 ? FindCallable(f, parts, &holder) : nullptr;
+  const BuiltinSubprogram* b = sub ? nullptr : FindBuiltin(name);
+  if (!sub && !b) sub = FindCallable(f, parts, &holder);
+  if (sub) {
+    if (sub->sub->function)
+      throw OraError(6550, "PLS-00221: '" + sub->name + "' is not a procedure or is undefined");
+    const auto& params = sub->sub->params;
+    std::vector<const Arg*> actual = MatchArguments(params, s.args, sub->name);
+    std::vector<Value> in(params.size());
+    std::vector<bool> given(params.size(), false);
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (!actual[i]) continue;
+      given[i] = true;
+      if (params[i].in) in[i] = Eval(f, actual[i]->value);
+    }
+    InvokeSubprogram(*sub, in, given, sub->unit_owner.empty() ? f.binds : nullptr);
+    for (size_t i = 0; i < params.size(); ++i)
+      if (params[i].out && actual[i]) Assign(f, actual[i]->value, in[i]);
+    return;
+  }
+  if (b) {
     std::vector<BuiltinArg> args(b->params.size());
     std::vector<const Arg*> actual(b->params.size(), nullptr);
     for (size_t i = 0; i < s.args.size(); ++i) {
@@ -205,24 +298,11 @@ void Interpreter::CallUnlocated(Frame& f, const Stmt& s) {
     throw Undeclared(f, name, u.tokens[static_cast<size_t>(s.target.first)].offset);
   }
   const auto& params = su->unit->params;
-  std::vector<const Arg*> actual(params.size(), nullptr);
-  for (size_t i = 0; i < s.args.size(); ++i) {
-    size_t at = i;
-    if (!s.args[i].name.empty()) {
-      at = params.size();
-      for (size_t k = 0; k < params.size(); ++k)
-        if (params[k].name == s.args[i].name) at = k;
-    }
-    if (at >= params.size() || actual[at]) throw WrongArguments(name);
-    actual[at] = &s.args[i];
-  }
+  std::vector<const Arg*> actual = MatchArguments(params, s.args, name);
   std::vector<Value> in(params.size());
   std::vector<bool> given(params.size(), false);
   for (size_t i = 0; i < params.size(); ++i) {
-    if (!actual[i]) {
-      if (params[i].default_value.empty()) throw WrongArguments(name);
-      continue;
-    }
+    if (!actual[i]) continue;
     given[i] = true;
     if (params[i].in) in[i] = Eval(f, actual[i]->value);
   }
@@ -249,6 +329,26 @@ bool Interpreter::TryCallFunction(Frame& f, Compiled& c, const sql::Expr& e, Val
     ReadLobArguments(s_, name, args);
     *out = b->fn(s_, args);
     return true;
+  }
+  if (e.parts.size() <= 3) {
+    std::shared_ptr<void> holder;
+    if (const Var* fn = FindCallable(f, e.parts, &holder)) {
+      if (!fn->sub->function)
+        throw OraError(6550,
+                       "PLS-00222: no function with name '" + fn->name + "' exists in this scope");
+      const auto& params = fn->sub->params;
+      if (e.args.size() > params.size()) throw WrongArguments(name);
+      std::vector<Value> in(params.size());
+      std::vector<bool> given(in.size(), false);
+      for (size_t i = 0; i < e.args.size(); ++i) {
+        in[i] = EvalNode(f, c, *e.args[i]);
+        given[i] = true;
+      }
+      for (size_t i = e.args.size(); i < params.size(); ++i)
+        if (params[i].default_value.empty()) throw WrongArguments(name);
+      *out = InvokeSubprogram(*fn, in, given, fn->unit_owner.empty() ? f.binds : nullptr);
+      return true;
+    }
   }
   auto it = c.calls.find(&e);
   if (it == c.calls.end())

@@ -4,12 +4,17 @@
 // hold the declared names. Embedded SQL is left to run time, where its columns are known.
 #include "embedded/engine/plsql_builtins.h"
 #include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/plsql_packages.h"
 #include "embedded/engine/session_impl.h"
+#include "embedded/sql/plsql_parser.h"
 
 namespace ociembedded::plsql {
 namespace {
 
-bool IsUndeclared(const OraError& e) { return e.Text().find("PLS-00201:") != std::string::npos; }
+bool IsUndeclared(const OraError& e) {
+  return e.Text().find("PLS-00201:") != std::string::npos ||
+         e.Text().find("PLS-00302:") != std::string::npos;
+}
 
 // The PLS line of an ORA-06550 text ("line l, column c:\nPLS-…\nORA-06550: …").
 std::string PlsLine(const OraError& e) {
@@ -25,11 +30,13 @@ class UnitCheck {
     code_.unit = std::move(unit);
     f_.session = &session;
     f_.code = &code_;
+    f_.checking = true;
   }
 
   std::vector<CompileProblem> Run() {
     const Unit& u = *code_.unit;
     f_.scopes.emplace_back();
+    if (u.kind == Unit::Kind::PackageBody && !PackageDefinition()) return std::move(problems_);
     for (const Param& p : u.params) {
       Var v;
       v.name = p.name;
@@ -38,6 +45,57 @@ class UnitCheck {
     }
     CheckBlock(u.block);
     return std::move(problems_);
+  }
+
+  // A package body sees its package's declarations and must define its subprograms.
+  bool PackageDefinition() {
+    const Unit& u = *code_.unit;
+    SessionImpl& s = in_.Session();
+    int name_at = 0;
+    for (const sql::Token& t : u.tokens)
+      if (t.text == u.name) {
+        name_at = t.offset;
+        break;
+      }
+    std::string owner = u.owner.empty() ? s.Context().schema : u.owner;
+    const CatObject* spec = s.CurrentCatalog().Find(owner, u.name);
+    std::shared_ptr<const Unit> parsed;
+    if (spec && spec->type == "PACKAGE") {
+      try {
+        parsed = ParseUnit("CREATE " + spec->text);
+      } catch (const OraError&) {
+      }
+    }
+    if (!parsed) {
+      problems_.push_back(
+          {name_at, "PLS-00304: cannot compile body of '" + u.name + "' without its definition"});
+      return false;
+    }
+    spec_ = parsed;
+    for (const Decl& d : parsed->block.decls) {
+      if (d.kind == Decl::Kind::Pragma) continue;
+      Var v;
+      v.name = d.name;
+      v.kind = d.kind == Decl::Kind::Subprogram  ? Var::Kind::Subprogram
+               : d.kind == Decl::Kind::Exception ? Var::Kind::Exception
+               : d.kind == Decl::Kind::Cursor    ? Var::Kind::Cursor
+               : d.kind == Decl::Kind::TableType ? Var::Kind::TableType
+                                                 : Var::Kind::Scalar;
+      v.sub = d.sub;
+      v.exception_id = &d;
+      f_.scopes.back().vars.push_back(std::move(v));
+    }
+    for (const Decl& d : parsed->block.decls) {
+      if (d.kind != Decl::Kind::Subprogram) continue;
+      bool defined = false;
+      for (const Decl& b : u.block.decls)
+        defined = defined || (b.kind == Decl::Kind::Subprogram && b.name == d.name && b.sub->body);
+      if (!defined)
+        problems_.push_back({name_at, "PLS-00323: subprogram or cursor '" + d.name +
+                                          "' is declared in a package definition and must be "
+                                          "defined in the package body"});
+    }
+    return true;
   }
 
  private:
@@ -116,6 +174,26 @@ class UnitCheck {
         Resolve(d.type, v, d.offset);
         Expr(d.init, d.offset, "PL/SQL: Item ignored");
         break;
+      case Decl::Kind::Subprogram: {
+        if (Var* prior = f_.scopes.back().Find(d.name);
+            prior && prior->kind == Var::Kind::Subprogram) {
+          prior->sub = d.sub;
+        } else {
+          v.kind = Var::Kind::Subprogram;
+          v.sub = d.sub;
+          f_.scopes.back().vars.push_back(std::move(v));
+        }
+        f_.scopes.emplace_back();
+        for (const Param& p : d.sub->params) {
+          Var param;
+          param.name = p.name;
+          Resolve(p.type, param, p.offset);
+          f_.scopes.back().vars.push_back(std::move(param));
+        }
+        if (d.sub->body) CheckBlock(*d.sub->body);
+        f_.scopes.pop_back();
+        return;
+      }
     }
     f_.scopes.back().vars.push_back(std::move(v));
   }
@@ -195,6 +273,30 @@ class UnitCheck {
     bool known = name == "RAISE_APPLICATION_ERROR" || name == code_.unit->name ||
                  FindBuiltin(name) ||
                  (dot != std::string::npos && IsBuiltinPackage(name.substr(0, dot)));
+    if (const Var* v = in_.FindVar(f_, name); v && v->kind == Var::Kind::Subprogram) known = true;
+    if (!known && dot != std::string::npos) {
+      // pkg.member or owner.pkg.member
+      std::vector<std::string> parts;
+      for (int k = s.target.first; k < s.target.last; ++k)
+        if (!Tok(k).IsSymbol(".")) parts.push_back(Tok(k).text);
+      const CatObject* po = parts.size() == 2 ? FindPackageObject(in_.Session(), "", parts[0])
+                            : parts.size() == 3
+                                ? FindPackageObject(in_.Session(), parts[0], parts[1])
+                                : nullptr;
+      if (po) {
+        bool member = true;
+        try {
+          member = IsPublicMember(in_.Session(), *po, parts.back());
+        } catch (const OraError&) {
+        }
+        if (!member) {
+          int at = Tok(s.target.last - 1).offset;
+          Report(at, "PLS-00302: component '" + parts.back() + "' must be declared", s.offset,
+                 "PL/SQL: Statement ignored");
+        }
+        known = true;
+      }
+    }
     if (!known) {
       try {
         known = FindStored(in_.Session(), name) != nullptr;
@@ -207,6 +309,7 @@ class UnitCheck {
   }
 
   Interpreter in_;
+  std::shared_ptr<const Unit> spec_;  // a package body's package (its declarations live there)
   UnitCode code_;
   Frame f_;
   std::vector<CompileProblem> problems_;

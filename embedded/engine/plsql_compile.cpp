@@ -4,6 +4,7 @@
 #include <set>
 
 #include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/plsql_packages.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/sql/plsql_parser.h"
 
@@ -173,6 +174,15 @@ class Rewriter {
     int up = 0, index = 0;
     Var* v = in_.FindVar(f_, t.text, &up, &index);
     if (v && sql_ && columns_.count(t.text)) return 0;
+    // pkg.member or owner.pkg.member: `at` is the member's token.
+    int at = k;
+    Ref r;
+    if (!v && Tok(k + 1).IsSymbol(".") && k + 2 < last) {
+      if (int member = PackageMember(k, last, &v, &r); member < 0)
+        return 0;
+      else if (v)
+        at = member;
+    }
     if (!v) {
       if (!sql_ && (t.Is("TRUE") || t.Is("FALSE"))) {
         Ref r;
@@ -190,51 +200,97 @@ class Rewriter {
       return 0;
     }
     if (sql_ && TablePosition(f_.code->unit->tokens, k)) return 0;
-    if (Tok(k + 1).IsSymbol("=>")) return 0;
-    Ref r;
-    r.up = up;
-    r.index = index;
+    if (Tok(at + 1).IsSymbol("=>")) return 0;
+    if (r.package.empty()) {
+      r.up = up;
+      r.index = index;
+    }
+    int prefix = at - k;  // tokens of the package prefix
     switch (v->kind) {
       case Var::Kind::Scalar:
-        if (Tok(k + 1).IsSymbol("(")) return 0;
+        if (Tok(at + 1).IsSymbol("(")) return 0;
         r.kind = Ref::Kind::Var;
         if (v->type.base == VarType::Base::Boolean)
-          EmitBoolean(r, k, 1, last);
+          EmitBoolean(r, k, prefix + 1, last);
         else
           Emit(r);
-        return 1;
+        return prefix + 1;
       case Var::Kind::Record:
-        if (Tok(k + 1).IsSymbol(".") && k + 2 < last) {
+        if (Tok(at + 1).IsSymbol(".") && at + 2 < last) {
           r.kind = Ref::Kind::Field;
-          r.name = Tok(k + 2).text;
+          r.name = Tok(at + 2).text;
           Emit(r);
-          return 3;
+          return prefix + 3;
         }
         return 0;
       case Var::Kind::Cursor:
-        if (Tok(k + 1).IsSymbol("%")) {
+        if (Tok(at + 1).IsSymbol("%")) {
           r.kind = Ref::Kind::CursorAttr;
-          r.name = Tok(k + 2).text;
+          r.name = Tok(at + 2).text;
           if (IsBooleanAttr(r.name))
-            EmitBoolean(r, k, 3, last);
+            EmitBoolean(r, k, prefix + 3, last);
           else
             Emit(r);
-          return 3;
+          return prefix + 3;
         }
         return 0;
       case Var::Kind::Table:
-        if (Tok(k + 1).IsSymbol("(")) {
-          int close = Matching(k + 1, last);
+        if (Tok(at + 1).IsSymbol("(")) {
+          int close = Matching(at + 1, last);
           r.kind = Ref::Kind::Element;
-          r.sub = SubExpr(k + 2, close);
+          r.sub = SubExpr(at + 2, close);
           Emit(r);
           return close - k + 1;
         }
-        if (Tok(k + 1).IsSymbol(".")) return TableAttr(r, k, last);
+        if (Tok(at + 1).IsSymbol(".")) return prefix + TableAttr(r, at, last);
         return 0;
+      case Var::Kind::Subprogram:
+        if (!sql_ || prefix > 0) return 0;
+        // SQL reaches a package's public function by its qualified name; local and private
+        // subprograms are not visible to it.
+        if (v->package_member && v->sub->function) {
+          // Unquoted: SQL takes a quoted first part for a column, never a call.
+          out += " " + v->unit_owner + "." + v->unit_name + "." + v->name;
+          if (!Tok(k + 1).IsSymbol("(") || k + 1 >= last) out += "()";
+          return 1;
+        }
+        throw StatementError(f_, t.offset,
+                             "PLS-00231: function '" + v->name + "' may not be used in SQL");
       default:
         return 0;
     }
+  }
+
+  // At k a name followed by '.': when it (or k and k + 2, owner.pkg) names a package, returns
+  // the member's token and sets `v` and `r` to its public variable (v stays null for a
+  // subprogram or while checking, where the text is kept); -1 when it names no package.
+  int PackageMember(int k, int last, Var** v, Ref* r) {
+    SessionImpl& s = in_.Session();
+    int member = k + 2;
+    const CatObject* po = FindPackageObject(s, "", Tok(k).text);
+    if (!po && Tok(k + 3).IsSymbol(".") && k + 4 < last) {
+      po = FindPackageObject(s, Tok(k).text, Tok(k + 2).text);
+      member = k + 4;
+    }
+    if (!po) return -1;
+    const Token& m = Tok(member);
+    if (f_.checking) {
+      if (!IsPublicMember(s, *po, m.text))
+        throw StatementError(f_, m.offset,
+                             "PLS-00302: component '" + m.text + "' must be declared");
+      return member;
+    }
+    int index = -1;
+    *v = PublicVariable(s, *po, m.text, &index);
+    if (!*v)
+      throw StatementError(f_, m.offset, "PLS-00302: component '" + m.text + "' must be declared");
+    if ((*v)->kind == Var::Kind::Subprogram) {
+      *v = nullptr;
+      return member;
+    }
+    r->package = po->owner + "." + po->name;
+    r->index = index;
+    return member;
   }
 
   Interpreter& in_;
@@ -275,11 +331,14 @@ OraError Undeclared(const Frame& f, const std::string& name, int offset) {
 }
 
 Var* Interpreter::FindVar(Frame& f, const std::string& name, int* up, int* index) {
-  for (int s = static_cast<int>(f.scopes.size()) - 1; s >= 0; --s) {
-    auto& vars = f.scopes[static_cast<size_t>(s)].vars;
+  int outer = static_cast<int>(f.outer.size());
+  int total = static_cast<int>(f.scopes.size()) + outer;
+  for (int s = total - 1; s >= 0; --s) {
+    auto& vars = s < outer ? f.outer[static_cast<size_t>(s)]->vars
+                           : f.scopes[static_cast<size_t>(s - outer)].vars;
     for (int i = static_cast<int>(vars.size()) - 1; i >= 0; --i) {
       if (vars[static_cast<size_t>(i)].name == name) {
-        if (up) *up = static_cast<int>(f.scopes.size()) - 1 - s;
+        if (up) *up = total - 1 - s;
         if (index) *index = i;
         return &vars[static_cast<size_t>(i)];
       }
@@ -289,8 +348,10 @@ Var* Interpreter::FindVar(Frame& f, const std::string& name, int* up, int* index
 }
 
 Var& Interpreter::RefVar(Frame& f, const Ref& r) {
-  size_t s = f.scopes.size() - 1 - static_cast<size_t>(r.up);
-  return f.scopes[s].vars[static_cast<size_t>(r.index)];
+  if (!r.package.empty()) return PackageVariable(s_, r.package, r.index);
+  size_t s = f.scopes.size() + f.outer.size() - 1 - static_cast<size_t>(r.up);
+  Scope& scope = s < f.outer.size() ? *f.outer[s] : f.scopes[s - f.outer.size()];
+  return scope.vars[static_cast<size_t>(r.index)];
 }
 
 Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
@@ -322,7 +383,8 @@ Compiled& Interpreter::CompileExpr(Frame& f, Range r) {
   }
   c->expr = qb->items[0].expr.get();
   std::string undeclared = UndeclaredName(*c->expr);
-  if (!undeclared.empty() && FindStored(s_, undeclared)) undeclared.clear();  // f without ()
+  if (!undeclared.empty() && (FindVar(f, undeclared) || FindStored(s_, undeclared)))
+    undeclared.clear();  // f without ()
   if (!undeclared.empty()) {
     int at = offset;
     for (int k = r.first; k < r.last; ++k)

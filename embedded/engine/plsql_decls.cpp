@@ -96,8 +96,14 @@ VarType Interpreter::ResolveType(Frame& f, const TypeSpec& t, Var* into) {
     if (parts.size() == 1 && t.rowtype) {
       // cursor%ROWTYPE: the fields are the cursor query's columns.
       Var* c = FindVar(f, parts[0]);
+      if (c && c->kind == Var::Kind::Cursor && f.checking) {
+        if (into) into->kind = Var::Kind::Record;  // its columns are known when it runs
+        return VarType{};
+      }
       if (c && c->kind == Var::Kind::Cursor && c->cursor && !c->cursor->query.empty()) {
-        auto st = s_.Prepare(CompileSql(f, c->cursor->query).sql);
+        Frame other;
+        Frame* qf = CursorFrame(f, *c->cursor, other);
+        auto st = s_.Prepare(CompileSql(*qf, c->cursor->query).sql);
         if (into) {
           into->kind = Var::Kind::Record;
           for (const ColumnInfo& col : st->Columns()) into->fields.push_back(col.name);
@@ -258,7 +264,36 @@ void Interpreter::Declare(Frame& f, Scope& scope, const Decl& d) {
       v.kind = Var::Kind::Cursor;
       v.cursor = std::make_shared<CursorState>();
       v.cursor->query = d.init;
+      v.cursor->code = f.code;
+      v.cursor->context = f.outer;
+      for (Scope& s : f.scopes) v.cursor->context.push_back(&s);
       break;
+    case Decl::Kind::Subprogram: {
+      std::vector<Scope*> context = f.outer;
+      for (Scope& s : f.scopes) context.push_back(&s);
+      // A body completes a forward declaration of its scope or, in a package body, the
+      // package's public declaration.
+      Var* prior = scope.Find(d.name);
+      bool package_level = f.code->unit->kind == Unit::Kind::PackageBody && f.outer.size() == 2 &&
+                           &scope == f.outer[1];
+      if (!prior && package_level) prior = f.outer[0]->Find(d.name);
+      if (prior && prior->kind == Var::Kind::Subprogram && !prior->sub->body) {
+        if (d.sub->body) {
+          prior->sub = d.sub;
+          prior->sub_code = f.code;
+          prior->context = std::move(context);
+        }
+        return;
+      }
+      v.kind = Var::Kind::Subprogram;
+      v.sub = d.sub;
+      v.sub_code = f.code;
+      v.context = std::move(context);
+      v.unit_owner = f.owner;
+      v.unit_name = f.name;
+      v.package_member = f.code->unit->kind == Unit::Kind::Package && f.scopes.empty();
+      break;
+    }
     case Decl::Kind::Variable: {
       v.type = ResolveType(f, d.type, &v);
       v.not_null = d.not_null;
@@ -269,6 +304,19 @@ void Interpreter::Declare(Frame& f, Scope& scope, const Decl& d) {
     }
   }
   scope.vars.push_back(std::move(v));
+}
+
+void Interpreter::CheckForwardDeclarations(Frame& f, const Scope& scope) {
+  if (f.code->unit->kind == Unit::Kind::Package) return;  // bodies are in the package body
+  for (const Var& v : scope.vars) {
+    if (v.kind != Var::Kind::Subprogram || v.sub->body) continue;
+    throw OraError(6550,
+                   CompileErrorText(f.code->unit->text, v.sub->offset,
+                                    "PLS-00328: A subprogram body must be defined for the "
+                                    "forward declaration of " +
+                                        v.name + "."),
+                   v.sub->offset);
+  }
 }
 
 void Interpreter::Assign(Frame& f, Range target, Value v) {

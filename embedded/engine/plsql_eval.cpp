@@ -305,7 +305,7 @@ Value Interpreter::EvalNode(Frame& f, Compiled& c, const sql::Expr& e) {
     case E::Name: {
       // A stored function called without parentheses.
       Value out;
-      if (e.parts.size() == 1 && TryCallFunction(f, c, e, &out)) return out;
+      if (e.parts.size() <= 3 && TryCallFunction(f, c, e, &out)) return out;
       return Fallback(f, c, e);
     }
     default:

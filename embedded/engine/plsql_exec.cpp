@@ -6,6 +6,7 @@
 
 #include "embedded/engine/plsql_interpreter.h"
 #include "embedded/engine/plsql_lobs.h"
+#include "embedded/engine/plsql_packages.h"
 #include "embedded/engine/plsql_value_text.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/triggers.h"
@@ -69,7 +70,34 @@ int64_t Bound(const Value& v) {
 
 std::atomic<int64_t> g_iteration_limit{0};
 
+// An exception by name: declared in scope, or pkg.name / owner.pkg.name of a package.
+Var* FindException(Interpreter& in, Frame& f, const std::string& name) {
+  Var* v = in.FindVar(f, name);
+  size_t dot = name.rfind('.');
+  if (!v && dot != std::string::npos && !f.checking) {
+    std::string pkg = name.substr(0, dot), owner;
+    if (size_t first = pkg.find('.'); first != std::string::npos) {
+      owner = pkg.substr(0, first);
+      pkg = pkg.substr(first + 1);
+    }
+    int index = 0;
+    if (const CatObject* o = FindPackageObject(in.Session(), owner, pkg))
+      v = PublicVariable(in.Session(), *o, name.substr(dot + 1), &index);
+  }
+  return v && v->kind == Var::Kind::Exception ? v : nullptr;
+}
+
 }  // namespace
+
+Frame* CursorFrame(Frame& f, const CursorState& cs, Frame& other) {
+  if (!cs.code || cs.code == f.code) return &f;
+  other.session = f.session;
+  other.code = cs.code;
+  other.outer = cs.context;
+  other.owner = f.owner;
+  other.name = f.name;
+  return &other;
+}
 
 void SetLoopIterationLimit(int64_t limit) { g_iteration_limit = limit; }
 
@@ -113,6 +141,7 @@ void Interpreter::ExecBlock(Frame& f, const Block& b) {
       throw;
     }
   }
+  CheckForwardDeclarations(f, f.scopes.back());
   try {
     ExecList(f, b.body);
   } catch (const OraError&) {
@@ -142,7 +171,7 @@ void Interpreter::Handle(Frame& f, const Block& b, std::exception_ptr error) {
         match = true;
       } else if (int code = PredefinedException(n)) {
         match = !user && err->Code() == code;
-      } else if (Var* v = FindVar(f, n); v && v->kind == Var::Kind::Exception) {
+      } else if (Var* v = FindException(*this, f, n)) {
         match = (user && user->Id() == v->exception_id) ||
                 (!user && v->exception_code && err->Code() == v->exception_code);
       } else {
@@ -212,6 +241,8 @@ void Interpreter::ForRange(Frame& f, const Stmt& s) {
 
 void Interpreter::ForCursor(Frame& f, const Stmt& s) {
   Range query = s.sql;
+  Frame other;
+  Frame* qf = &f;
   if (!s.name.empty()) {
     Var* c = FindVar(f, s.name);
     if (!c || c->kind != Var::Kind::Cursor || !c->cursor)
@@ -220,9 +251,10 @@ void Interpreter::ForCursor(Frame& f, const Stmt& s) {
                                       "PLS-00201: identifier '" + s.name + "' must be declared"),
                      s.offset);
     query = c->cursor->query;
+    qf = CursorFrame(f, *c->cursor, other);
   }
-  Compiled& c = CompileSql(f, query);
-  std::unique_ptr<Statement> st = RunSql(f, c);
+  Compiled& c = CompileSql(*qf, query);
+  std::unique_ptr<Statement> st = RunSql(*qf, c);
   struct Done {
     Interpreter& in;
     Compiled& c;
@@ -365,8 +397,8 @@ void Interpreter::Raise(Frame& f, const Stmt& s) {
     std::rethrow_exception(f.handling.back());
   }
   if (const Predefined* p = FindPredefined(s.name)) throw OraError(p->code, p->text);
-  Var* v = FindVar(f, s.name);
-  if (!v || v->kind != Var::Kind::Exception)
+  Var* v = FindException(*this, f, s.name);
+  if (!v)
     throw OraError(6550,
                    CompileErrorText(f.code->unit->text, s.offset + 6,
                                     "PLS-00201: identifier '" + s.name + "' must be declared"),
@@ -440,9 +472,11 @@ void Interpreter::ExecInner(Frame& f, const Stmt& s) {
       Var* v = FindVar(f, tok.text);
       if (!v || v->kind != Var::Kind::Cursor || !v->cursor) throw OraError(1001, "invalid cursor");
       if (v->cursor->open) throw OraError(6511, "PL/SQL: cursor already open");
-      Compiled& c = CompileSql(f, v->cursor->query);
+      Frame other;
+      Frame* qf = CursorFrame(f, *v->cursor, other);
+      Compiled& c = CompileSql(*qf, v->cursor->query);
       auto st = s_.Prepare(c.sql);
-      st->Execute(Inputs(f, c, *st));
+      st->Execute(Inputs(*qf, c, *st));
       v->cursor->open = std::move(st);
       v->cursor->rows = 0;
       v->cursor->found = -1;
@@ -450,6 +484,8 @@ void Interpreter::ExecInner(Frame& f, const Stmt& s) {
     }
     case K::Fetch:
       return Fetch(f, s);
+    case K::ExecuteImmediate:
+      return ExecuteImmediate(f, s);
     case K::Close: {
       const auto& tok = f.code->unit->tokens[static_cast<size_t>(s.target.first)];
       Var* v = FindVar(f, tok.text);

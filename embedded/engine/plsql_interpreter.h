@@ -41,12 +41,17 @@ struct CompileProblem {
 // the names its statements use must be declared. Empty when the unit is valid.
 std::vector<CompileProblem> CheckUnit(SessionImpl& session, std::shared_ptr<const Unit> unit);
 
+// Whether CREATE recorded compile errors for object `obj` (USER_ERRORS): it is INVALID.
+bool HasCompileErrors(SessionImpl& session, int64_t obj);
+
 class Interpreter {
  public:
   explicit Interpreter(SessionImpl& session) : s_(session) {}
 
   // Runs `unit`'s block in a new frame. `args` fill the parameters (stored units).
   void RunUnit(Frame& f);
+  // Runs `b` as the body of the frame's unit or subprogram, adding its ORA-06512 line.
+  void RunUnit(Frame& f, const Block& b);
 
   // ---- statements (plsql_exec.cpp) ----
   void ExecBlock(Frame& f, const Block& b);
@@ -86,12 +91,34 @@ class Interpreter {
   // Runs a stored unit; `in` are the parameters' values (null Value for omitted: the default
   // applies when `given` is false); OUT values come back in `in`.
   Value Invoke(const StoredUnit& u, std::vector<Value>& in, std::vector<bool>& given);
+  // Runs a local or package subprogram (plsql_subprograms.cpp); `binds` are the host binds
+  // of the anonymous block declaring it.
+  Value InvokeSubprogram(const Var& v, std::vector<Value>& in, std::vector<bool>& given,
+                         std::map<std::string, HostBind>* binds = nullptr);
+  // The parameters of a call `s` in parameter order (null: omitted); PLS-00306 on mismatch.
+  std::vector<const Arg*> MatchArguments(const std::vector<Param>& params,
+                                         const std::vector<Arg>& args, const std::string& name);
+  // A subprogram named by a call: a local one (innermost scope first) or a package member
+  // (pkg.name, owner.pkg.name); null if neither. Keeps the package alive in `holder`.
+  const Var* FindCallable(Frame& f, const std::vector<std::string>& parts,
+                          std::shared_ptr<void>* holder);
+  // PLS-00328 for a forward declaration of `scope` left without a body.
+  void CheckForwardDeclarations(Frame& f, const Scope& scope);
+  // Package initialization (plsql_packages.cpp): declares `decls` into `scope` with `f`.
+  void DeclareAll(Frame& f, Scope& scope, const std::vector<Decl>& decls);
+  // Runs a package body's initialization statements and handlers.
+  void InitializePackage(Frame& f, const Block& b);
   bool TryCallFunction(Frame& f, Compiled& c, const sql::Expr& e, Value* out);
 
   SessionImpl& Session() { return s_; }
 
  private:
   Value EvalNode(Frame& f, Compiled& c, const sql::Expr& e);
+  // A call in a new frame whose outer scopes are `context`.
+  Value Enter(UnitCode* code, const std::vector<Scope*>& context, const std::string& owner,
+              const std::string& name, const std::vector<Param>& params, const TypeSpec* result,
+              const Block& body, std::map<std::string, HostBind>* binds, std::vector<Value>& in,
+              std::vector<bool>& given);
   Value Fallback(Frame& f, Compiled& c, const sql::Expr& e);
   void ExecInner(Frame& f, const Stmt& s);
   void Handle(Frame& f, const Block& b, std::exception_ptr error);
@@ -107,6 +134,8 @@ class Interpreter {
   void OpenFor(Frame& f, const Stmt& s);
   void Fetch(Frame& f, const Stmt& s);
   void Raise(Frame& f, const Stmt& s);
+  void ExecuteImmediate(Frame& f, const Stmt& s);  // plsql_execute_immediate.cpp
+  Value CallUserFunction(Frame& f, Compiled& c, const sql::Expr& e, const Var& fn);
 
   SessionImpl& s_;
   int64_t iterations_ = 0;
@@ -116,6 +145,11 @@ class Interpreter {
 OraError StatementError(const Frame& f, int offset, const std::string& pls);
 // StatementError "PLS-00201: identifier 'X' must be declared".
 OraError Undeclared(const Frame& f, const std::string& name, int offset);
+
+// A cursor declared in another unit (a package's definition) compiles and binds its query in a
+// frame of that unit, which sees the scopes around the declaration: `other`, filled here. `f`
+// itself when the cursor is the frame's own.
+Frame* CursorFrame(Frame& f, const CursorState& cs, Frame& other);
 
 // Bounds the loop iterations of one top-level call (0: unbounded, the default); past it the
 // call fails with ORA-06500. For fuzzing and tests that run untrusted blocks.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -31,16 +32,21 @@ struct VarType {
   std::string name;  // as declared, for messages
 };
 
+struct Scope;
+struct UnitCode;
+
 // An explicit cursor (CURSOR c IS …) or a cursor variable opened by OPEN … FOR.
 struct CursorState {
   Range query;
+  UnitCode* code = nullptr;     // the unit declaring the query (a package's, for its cursors)
+  std::vector<Scope*> context;  // the scopes its query sees, when declared in another unit
   std::unique_ptr<Statement> open;
   uint64_t rows = 0;
   int found = -1;  // -1 before the first fetch, else 0/1
 };
 
 struct Var {
-  enum class Kind { Scalar, Table, Record, Exception, Cursor, TableType };
+  enum class Kind { Scalar, Table, Record, Exception, Cursor, TableType, Subprogram };
   Kind kind = Kind::Scalar;
   std::string name;
   VarType type;
@@ -55,6 +61,13 @@ struct Var {
   const void* exception_id = nullptr;  // user exception: its declaration
   int exception_code = 0;              // PRAGMA EXCEPTION_INIT code (positive), 0 none
   std::shared_ptr<CursorState> cursor;
+  // Subprogram: its declaration (a body once defined), the unit holding it, the scopes it
+  // sees (those around its declaration) and the unit named in ORA-06512 lines.
+  std::shared_ptr<const Subprogram> sub;
+  UnitCode* sub_code = nullptr;
+  std::vector<Scope*> context;
+  std::string unit_owner, unit_name;
+  bool package_member = false;  // declared in a package: callable from SQL by its package's name
 };
 
 struct Scope {
@@ -86,7 +99,8 @@ struct Ref {
   std::string name;
   std::string attr;  // TableAttr: COUNT, FIRST, LAST, EXISTS
   Value constant;
-  int sub = -1;  // compiled expression id (Element, TableAttr EXISTS)
+  int sub = -1;         // compiled expression id (Element, TableAttr EXISTS)
+  std::string package;  // "OWNER.PKG": `index` is a variable of that package's public scope
 };
 
 // A stored procedure or function as the catalog holds it.
@@ -154,7 +168,11 @@ class UserException : public OraError {
 struct Frame {
   SessionImpl* session = nullptr;
   UnitCode* code = nullptr;
-  std::vector<Scope> scopes;
+  // A deque: subprograms and cursors keep pointers to the scopes around their declaration.
+  std::deque<Scope> scopes;
+  // Scopes outside the frame, searched after its own: a package's, or those a local
+  // subprogram's declaration sees. `Ref::up` counts on through them.
+  std::vector<Scope*> outer;
   std::map<std::string, HostBind>* binds = nullptr;
   int64_t sql_rowcount = 0;
   int sql_found = -1;                        // -1: no DML yet
@@ -164,6 +182,7 @@ struct Frame {
   Value result;                              // function result
   bool returned = false;
   std::string owner, name;  // stored units: for ORA-06512
+  bool checking = false;    // the compile-time check: nothing is instantiated or run
 };
 
 }  // namespace ociembedded::plsql

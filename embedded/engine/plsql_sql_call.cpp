@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "embedded/engine/datetime.h"
 #include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/plsql_packages.h"
 #include "embedded/engine/session_impl.h"
 
 namespace ociembedded {
@@ -56,8 +59,6 @@ void Call(sqlite3_context* c, int n, sqlite3_value** v) {
   try {
     std::string name(reinterpret_cast<const char*>(sqlite3_value_text(v[0])),
                      static_cast<size_t>(sqlite3_value_bytes(v[0])));
-    auto unit = plsql::FindStored(*session, name);
-    if (!unit) throw OraError(904, "\"" + name + "\": invalid identifier");
     std::vector<Value> args;
     for (int i = 1; i < n; ++i) args.push_back(FromSqlite(v[i]));
     int& depth = session->PackageState<plsql::SqlCallDepth>().depth;
@@ -65,7 +66,15 @@ void Call(sqlite3_context* c, int n, sqlite3_value** v) {
       int& d;
       ~Guard() { --d; }
     } guard{++depth};
-    ToSqlite(c, plsql::CallStored(*session, *unit, args));
+    // OWNER.F is a stored function; PKG.F and OWNER.PKG.F a package's.
+    auto unit =
+        std::count(name.begin(), name.end(), '.') < 2 ? plsql::FindStored(*session, name) : nullptr;
+    Value result;
+    if (unit)
+      result = plsql::CallStored(*session, *unit, args);
+    else if (!plsql::CallPackageFunction(*session, name, args, &result))
+      throw OraError(904, "\"" + name + "\": invalid identifier");
+    ToSqlite(c, result);
   } catch (const OraError& e) {
     // As in Oracle, a NO_DATA_FOUND that leaves the function reads as NULL in SQL.
     if (e.Code() == 1403) return sqlite3_result_null(c);
@@ -94,13 +103,20 @@ void RegisterPlSqlCall(sqlite3* db, SessionImpl* session) {
 
 bool StoredFunctionType(SessionImpl& session, const std::vector<std::string>& parts,
                         SqlType* result) {
-  if (parts.empty()) return false;
+  if (parts.empty() || parts.size() > 3) return false;
   std::string name = parts.size() == 2 ? parts[0] + "." + parts[1] : parts[0];
   std::shared_ptr<const plsql::StoredUnit> unit;
+  const plsql::Subprogram* member = nullptr;
   try {
-    unit = plsql::FindStored(session, name);
+    if (parts.size() < 3) unit = plsql::FindStored(session, name);
+    if (!unit && parts.size() > 1) member = plsql::PackageFunction(session, parts);
   } catch (const OraError&) {
-    throw OraError(6575, "Package or function " + parts.back() + " is in an invalid state");
+    throw OraError(6575, "Package or function " + parts[parts.size() > 1 ? parts.size() - 2 : 0] +
+                             " is in an invalid state");
+  }
+  if (member) {
+    *result = FromTypeName(member->return_type.name);
+    return true;
   }
   if (!unit || unit->unit->kind != plsql::Unit::Kind::Function) return false;
   *result = FromTypeName(unit->unit->return_type.name);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "embedded/engine/plsql_interpreter.h"
+#include "embedded/engine/plsql_packages.h"
 #include "embedded/engine/privilege_checks.h"
 #include "embedded/engine/session_impl.h"
 #include "embedded/engine/sqlite_util.h"
@@ -19,19 +20,13 @@ struct StoredCache {
   std::set<int64_t> checking;  // invalid units being compiled again, against mutual recursion
 };
 
-// Whether CREATE recorded errors for the unit (USER_ERRORS); such a unit is INVALID.
-bool HasCompileErrors(SessionImpl& session, int64_t obj) {
-  sqlite3* db = session.Connection();
-  if (QueryInt(db, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$errors'") == 0)
-    return false;
-  return QueryInt(db, "SELECT count(*) FROM ora$errors WHERE obj = " + std::to_string(obj)) > 0;
-}
-
 }  // namespace
 
 void SessionImpl::CreateProgram(const sql::Stmt& s) {
   std::string owner = Owner(s.schema);
-  const CatObject* old = catalog_->Find(owner, s.name);
+  bool body = s.object_type == "PACKAGE BODY";
+  const CatObject* old = body ? catalog_->FindBody(owner, s.name) : catalog_->Find(owner, s.name);
+  if (s.object_type.rfind("PACKAGE", 0) == 0) plsql::DiscardPackage(*this, owner, s.name);
   // Databases made before stored units existed lack the errors table.
   Exec(conn_,
        "CREATE TABLE IF NOT EXISTS ora$errors(obj INTEGER, sequence INTEGER, line "
@@ -71,14 +66,30 @@ void SessionImpl::CreateProgram(const sql::Stmt& s) {
 }
 
 void SessionImpl::DropProgram(const sql::Stmt& s) {
-  const CatObject* o = catalog_->Find(Owner(s.schema), s.name);
+  std::string owner = Owner(s.schema);
+  bool body = s.object_type == "PACKAGE BODY";
+  const CatObject* o = body ? catalog_->FindBody(owner, s.name) : catalog_->Find(owner, s.name);
   if (!o || o->type != s.object_type)
     throw OraError(4043, "object " + s.name + " does not exist", s.name_offset);
-  Exec(conn_, "DELETE FROM ora$objects WHERE obj = " + std::to_string(o->id));
-  Exec(conn_, "DELETE FROM ora$errors WHERE obj = " + std::to_string(o->id));
+  std::vector<int64_t> ids = {o->id};
+  // A package goes with its body.
+  if (s.object_type == "PACKAGE")
+    if (const CatObject* b = catalog_->FindBody(owner, s.name)) ids.push_back(b->id);
+  for (int64_t id : ids) {
+    Exec(conn_, "DELETE FROM ora$objects WHERE obj = " + std::to_string(id));
+    Exec(conn_, "DELETE FROM ora$errors WHERE obj = " + std::to_string(id));
+  }
+  if (s.object_type.rfind("PACKAGE", 0) == 0) plsql::DiscardPackage(*this, owner, s.name);
 }
 
 namespace plsql {
+
+bool HasCompileErrors(SessionImpl& session, int64_t obj) {
+  sqlite3* db = session.Connection();
+  if (QueryInt(db, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$errors'") == 0)
+    return false;
+  return QueryInt(db, "SELECT count(*) FROM ora$errors WHERE obj = " + std::to_string(obj)) > 0;
+}
 
 std::shared_ptr<const StoredUnit> FindStored(SessionImpl& session, const std::string& qualified) {
   const Catalog& cat = session.CurrentCatalog();

@@ -15,7 +15,7 @@ using K = sql::Stmt::Kind;
 
 [[noreturn]] void NotFound(const CatObject& o, int offset) {
   if (o.type == "SEQUENCE") throw OraError(2289, "sequence does not exist", offset);
-  if (o.type == "PROCEDURE" || o.type == "FUNCTION")
+  if (o.type == "PROCEDURE" || o.type == "FUNCTION" || o.type == "PACKAGE")
     throw OraError(4043, "object " + o.name + " does not exist", offset);
   throw OraError(942, "table or view does not exist", offset);
 }
@@ -183,7 +183,8 @@ void CheckDrop(SessionImpl& s, AccessControl& ac, const sql::Stmt& st) {
   if (type == "ROLE") return;  // the role statements check their own
   if (type == "SYNONYM" && st.is_public) return RequireSys(ac, "DROP PUBLIC SYNONYM");
   if (OwnerOf(s, st.schema) == ac.Subject()) return;
-  std::string what = type == "FUNCTION" ? "PROCEDURE" : type;
+  std::string what =
+      type == "FUNCTION" || type.rfind("PACKAGE", 0) == 0 ? std::string("PROCEDURE") : type;
   if (type == "INDEX") {
     if (!ac.HasSys("DROP ANY INDEX")) Insufficient();
     return;
@@ -267,7 +268,9 @@ void CheckDdlPrivileges(SessionImpl& s, const sql::Stmt& st) {
       break;
     case K::CreateProgram:
       RequireCreate(ac, owner,
-                    st.object_type == "FUNCTION" ? std::string("PROCEDURE") : st.object_type);
+                    st.object_type == "FUNCTION" || st.object_type.rfind("PACKAGE", 0) == 0
+                        ? std::string("PROCEDURE")
+                        : st.object_type);
       break;
     case K::AlterTable:
       Walker(s, true).Need(st.schema, st.name, st.name_offset, "ALTER", {});

@@ -96,6 +96,12 @@ void FromSqlType(const SqlType& t, Arg& a) {
     case TypeKind::Rowid:
       a.data_type = 11;
       break;
+    case TypeKind::IntervalYM:
+      a.data_type = 182;
+      break;
+    case TypeKind::IntervalDS:
+      a.data_type = 183;
+      break;
     case TypeKind::Unknown:
       break;
   }

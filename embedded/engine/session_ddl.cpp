@@ -52,6 +52,11 @@ SqlType DeclaredType(const sql::ColumnDef& c, bool char_db) {
     if (c.length > 126) throw OraError(1724, "floating point precision is out of range (1 to 126)");
   } else if (t.IsTimestamp()) {
     t.precision = c.length >= 0 ? c.length : 6;
+  } else if (t.IsInterval()) {
+    t.precision = c.length >= 0 ? c.length : 2;
+    t.scale = t.kind == TypeKind::IntervalDS ? (c.scale >= 0 ? c.scale : 6) : 0;
+    if (t.precision > 9 || t.scale > 9)
+      throw OraError(30088, "datetime/interval precision is out of range", c.offset);
   } else if (t.kind == TypeKind::Varchar2 || t.kind == TypeKind::NVarchar2 ||
              t.kind == TypeKind::Char || t.kind == TypeKind::NChar || t.kind == TypeKind::Raw) {
     t.length = c.length;
@@ -211,8 +216,8 @@ void SessionImpl::CreateTable(const sql::Stmt& s) {
   if (cols.empty()) throw OraError(904, "invalid identifier", s.offset);
   if (cols.size() > 1000)
     throw OraError(1792, "maximum number of columns in a table or view is 1000");
-  std::string ddl = "CREATE TABLE " + SqliteName(owner, s.name) +
-                    "(\"ORA$RID\" INTEGER PRIMARY KEY";
+  std::string ddl =
+      "CREATE TABLE " + SqliteName(owner, s.name) + "(\"ORA$RID\" INTEGER PRIMARY KEY";
   for (const CatColumn& c : cols) ddl += ", " + QuoteIdent(c.name) + " " + StorageType(c.type);
   ddl += ")";
   Exec(conn_, ddl);
@@ -741,7 +746,8 @@ void SessionImpl::DropTableObject(const CatObject& t, bool cascade) {
 
 void SessionImpl::Drop(const sql::Stmt& s) {
   const std::string& type = s.object_type;
-  if (type == "PROCEDURE" || type == "FUNCTION") return DropProgram(s);
+  if (type == "PROCEDURE" || type == "FUNCTION" || type.rfind("PACKAGE", 0) == 0)
+    return DropProgram(s);
   if (type == "USER") {
     if (!catalog_->users.count(s.name))
       throw OraError(1918, "user '" + s.name + "' does not exist", s.name_offset);
@@ -766,7 +772,8 @@ void SessionImpl::Drop(const sql::Stmt& s) {
       Exec(conn_, "DELETE FROM ora$sequences WHERE obj = " + std::to_string(o->id));
       catalog_ = Catalog::Load(conn_, CatalogVersion());
     }
-    Exec(conn_, "DELETE FROM ora$objects WHERE type = 'TRIGGER' AND owner = " + QuoteText(s.name));
+    Exec(conn_, "DELETE FROM ora$objects WHERE type IN ('TRIGGER', 'PACKAGE BODY') AND owner = " +
+                    QuoteText(s.name));
     Exec(conn_, "DELETE FROM ora$users WHERE name = " + QuoteText(s.name));
     return;
   }

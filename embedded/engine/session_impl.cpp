@@ -6,6 +6,7 @@
 #include "embedded/engine/arguments_view.h"
 #include "embedded/engine/dictionary.h"
 #include "embedded/engine/engine_config.h"
+#include "embedded/engine/interval_functions.h"
 #include "embedded/engine/listagg.h"
 #include "embedded/engine/lob_functions.h"
 #include "embedded/engine/plsql_sql_call.h"
@@ -55,6 +56,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> db, const std::string& user, 
   conn_ = db_->Connect();
   try {
     RegisterSqlFunctions(conn_, &ctx_);
+    RegisterIntervalFunctions(conn_);
     RegisterLobFunctions(conn_);
     RegisterListagg(conn_);
     RegisterPlSqlCall(conn_, this);
@@ -135,8 +137,19 @@ void SessionImpl::CheckAlive() {
 }
 
 void SessionImpl::Break() {
-  break_ = true;
+  {
+    std::lock_guard<std::mutex> lock(break_mutex_);
+    break_ = true;
+  }
+  break_wake_.notify_all();
   sqlite3_interrupt(conn_);
+}
+
+bool SessionImpl::SleepUnlessBroken(std::chrono::nanoseconds wait) {
+  std::unique_lock<std::mutex> lock(break_mutex_);
+  if (!break_wake_.wait_for(lock, wait, [this] { return break_.load(); })) return false;
+  break_ = false;
+  return true;
 }
 
 void SessionImpl::Kill() {
@@ -371,8 +384,8 @@ void SessionImpl::AlterSession(const sql::Stmt& s) {
         throw OraError(922, "missing or invalid option");
     } else if (name == "TIME_ZONE") {
       ctx_.time_zone = TimeZone::Parse(value);
-    } else if (name.rfind("NLS_", 0) == 0 || name == "CURSOR_SHARING" ||
-               name == "EVENTS" || name == "STATISTICS_LEVEL") {
+    } else if (name.rfind("NLS_", 0) == 0 || name == "CURSOR_SHARING" || name == "EVENTS" ||
+               name == "STATISTICS_LEVEL") {
       // Accepted without effect.
     } else {
       throw OraError(2248, "invalid option for ALTER SESSION");

@@ -8,8 +8,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <typeindex>
@@ -65,7 +68,8 @@ class SessionImpl : public Session {
   void Kill() override;
   bool InTransaction() const override;
   LobStore& Lobs() override { return *lobs_; }
-  ProcedureDescription DescribeProcedure(std::string_view name) override;  // procedure_description.cpp
+  ProcedureDescription DescribeProcedure(
+      std::string_view name) override;  // procedure_description.cpp
 
   // ---- used by StatementImpl ----
   void CheckAlive();
@@ -104,6 +108,8 @@ class SessionImpl : public Session {
   int64_t AddCursor(std::unique_ptr<Statement> cursor);
   // True once after Break(): loops of PL/SQL code poll it.
   bool TakeBreak() { return break_.exchange(false); }
+  // Waits up to `wait` without polling; true (the break taken) when Break() came meanwhile.
+  bool SleepUnlessBroken(std::chrono::nanoseconds wait);
   // Per-session state of a built-in PL/SQL package (DBMS_OUTPUT's buffer…), made on first use.
   template <class T>
   T& PackageState() {
@@ -180,6 +186,8 @@ class SessionImpl : public Session {
   std::map<int64_t, std::unique_ptr<Statement>> ref_cursors_;
   int64_t next_cursor_ = 1;
   std::atomic<bool> break_{false};
+  std::mutex break_mutex_;  // with break_wake_: DBMS_LOCK.SLEEP wakes on Break()
+  std::condition_variable break_wake_;
   bool compile_warning_ = false;  // the last CREATE PROCEDURE/FUNCTION did not compile
 };
 

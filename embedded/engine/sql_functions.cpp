@@ -7,9 +7,10 @@
 #include <ctime>
 
 #include "embedded/engine/datetime.h"
+#include "embedded/engine/instant_collation.h"
+#include "embedded/engine/interval_functions.h"
 #include "embedded/engine/number_text.h"
 #include "embedded/engine/ora_error.h"
-#include "embedded/engine/instant_collation.h"
 #include "embedded/engine/time_zone.h"
 
 namespace ociembedded {
@@ -1138,6 +1139,7 @@ void FCheckValue(Call& c) {
     }
     return c.Result(n);
   }
+  if (t.IsInterval()) return c.Result(StoreInterval(ValueText(c, 0), t));
   if (t.IsDatetime()) {
     if (c.Type(0) != SQLITE_TEXT)
       throw OraError(932, "inconsistent datatypes: expected DATE got NUMBER");
@@ -1146,7 +1148,8 @@ void FCheckValue(Call& c) {
       d = t.IsDate() ? ParseDate(c.Text(0), s.nls_date_format, Now())
                      : ParseTimestampText(c.Text(0), s.nls_timestamp_format);
     if (t.IsDate()) return c.Result(StoreDate(d));
-    // Zoned values are stored with their zone (the session's when none is given); local ones in UTC.
+    // Zoned values are stored with their zone (the session's when none is given); local ones in
+    // UTC.
     if (t.kind == TypeKind::TimestampTZ) d = WithZone(d, s.time_zone);
     if (t.kind == TypeKind::TimestampLTZ) {
       d = AtZone(d, TimeZone::Fixed(0), s.time_zone);

@@ -42,6 +42,11 @@ std::string TypeName(const SqlType& t) {
       return "BFILE";
     case TypeKind::Rowid:
       return "ROWID";
+    case TypeKind::IntervalYM:
+      return "INTERVAL YEAR(" + std::to_string(t.precision) + ") TO MONTH";
+    case TypeKind::IntervalDS:
+      return "INTERVAL DAY(" + std::to_string(t.precision) + ") TO SECOND(" +
+             std::to_string(t.scale) + ")";
   }
   return "VARCHAR2";
 }
@@ -90,6 +95,10 @@ SqlType TypeFromName(const std::string& name, int length, int precision, int sca
     t.kind = TypeKind::BFile;
   else if (name == "ROWID" || name == "UROWID")
     t.kind = TypeKind::Rowid;
+  else if (starts("INTERVAL YEAR"))
+    t.kind = TypeKind::IntervalYM;
+  else if (starts("INTERVAL DAY"))
+    t.kind = TypeKind::IntervalDS;
   return t;
 }
 
@@ -189,6 +198,17 @@ ColumnInfo Describe(const std::string& name, const SqlType& t, bool nullable, bo
       c.data_type = 104;
       c.data_size = 10;
       break;
+    case TypeKind::IntervalYM:
+      c.data_type = 189;  // SQLT_INTERVAL_YM, as OCI describes it
+      c.data_size = 5;
+      c.precision = static_cast<int16_t>(t.precision);
+      break;
+    case TypeKind::IntervalDS:
+      c.data_type = 190;  // SQLT_INTERVAL_DS
+      c.data_size = 11;
+      c.precision = static_cast<int16_t>(t.precision);
+      c.scale = static_cast<int8_t>(t.scale);
+      break;
   }
   return c;
 }
@@ -197,6 +217,7 @@ const char* StorageType(const SqlType& t) {
   if (t.IsNumeric()) return "NUMERIC";
   if (t.IsBinary()) return "BLOB";
   if (t.kind == TypeKind::TimestampTZ) return "TEXT COLLATE ORA_INSTANT";  // instant_collation.h
+  if (t.IsInterval()) return "TEXT COLLATE ORA_INTERVAL";                  // interval_functions.h
   return "TEXT";
 }
 

@@ -28,7 +28,9 @@ enum class TypeKind : uint8_t {
   NClob,
   Blob,
   BFile,
-  Rowid
+  Rowid,
+  IntervalYM,  // INTERVAL YEAR(precision) TO MONTH
+  IntervalDS   // INTERVAL DAY(precision) TO SECOND(scale)
 };
 
 struct SqlType {
@@ -63,6 +65,7 @@ struct SqlType {
            kind == TypeKind::TimestampLTZ;
   }
   bool IsDatetime() const { return IsDate() || IsTimestamp(); }
+  bool IsInterval() const { return kind == TypeKind::IntervalYM || kind == TypeKind::IntervalDS; }
   bool IsBinary() const {
     return kind == TypeKind::Raw || kind == TypeKind::LongRaw || kind == TypeKind::Blob;
   }

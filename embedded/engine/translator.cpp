@@ -6,6 +6,7 @@
 #include <set>
 
 #include "embedded/engine/instant_collation.h"
+#include "embedded/engine/interval_translation.h"
 #include "embedded/engine/ora_error.h"
 #include "embedded/engine/sql_functions.h"
 #include "embedded/engine/time_zone.h"
@@ -404,6 +405,7 @@ class Translator {
     if (!b.rowid_int.empty() && a.rowid_int.empty() && (op == "=" || op == "!="))
       return Compare(op, b, a);
     std::string as = Coerce(a, b), bs = Coerce(b, a);
+    if (a.type.IsInterval() || b.type.IsInterval()) as = IntervalKey(as), bs = IntervalKey(bs);
     if (a.type.kind == TypeKind::TimestampTZ || b.type.kind == TypeKind::TimestampTZ) {
       as = "ora_ts_utc(" + as + ")";
       bs = "ora_ts_utc(" + bs + ")";
@@ -575,6 +577,9 @@ class Translator {
           4000, (a.type.length ? a.type.length : 40) + (b.type.length ? b.type.length : 40)));
       return r;
     }
+    if (TypedSql t; IntervalArithmetic(op, {a.sql, a.type, a.is_bind}, {b.sql, b.type, b.is_bind},
+                                       e.offset, &t))
+      return r.sql = t.sql, r.type = t.type, r;
     auto num = [&](const TExpr& x) {
       if (IsText(x.type) || x.is_bind) return "ora_num(" + x.sql + ")";
       return x.sql;
@@ -820,6 +825,11 @@ class Translator {
 TExpr Translator::Function(const Expr& e, const Scope& sc) {
   const std::string& f = e.text;
   TExpr r;
+  auto typed = [&](const Expr& x) {
+    TExpr v = Value(x, sc);
+    return TypedSql{v.sql, v.type, v.is_bind};
+  };
+  if (TypedSql t; IntervalFunction(e, typed, &t)) return r.sql = t.sql, r.type = t.type, r;
   if (f == "SYS_CONNECT_BY_PATH" && e.parts.size() == 1) {
     if (!hier_) throw OraError(1788, "CONNECT BY clause required in this query block", e.offset);
     auto it = hier_->carried.find(&e);
@@ -849,12 +859,12 @@ TExpr Translator::Function(const Expr& e, const Scope& sc) {
     r.type = f == "SUBSTR" ? a[0].type : num();
     return r;
   }
-  if (SqlType t; env_.stored_function && !e.parts.empty() && e.parts.size() <= 2 && !e.star &&
+  if (SqlType t; env_.stored_function && !e.parts.empty() && e.parts.size() <= 3 && !e.star &&
                  env_.stored_function(e.parts, &t)) {
-    std::string name = e.parts.size() == 2 ? e.parts[0] + "." + e.parts[1] : e.parts[0];
-    std::vector<TExpr> a = Args(e, sc);
+    std::string name;
+    for (const std::string& p : e.parts) name += (name.empty() ? "" : ".") + p;
     r.sql = "ora_plsql_call(" + QuoteText(name);
-    for (const TExpr& x : a) r.sql += ", " + x.sql;
+    for (const TExpr& x : Args(e, sc)) r.sql += ", " + x.sql;
     r.sql += ")";
     r.type = t;
     return r;

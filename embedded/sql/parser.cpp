@@ -31,10 +31,11 @@ const std::set<std::string, std::less<>>& Reserved() {
 // PL/SQL text ('%' attributes, "1..n" ranges) lexes differently from SQL.
 std::vector<Token> TokenizeStatement(std::string_view sql) {
   std::vector<Token> t = Tokenize(sql, true);
-  bool plsql = t[0].Is("BEGIN") || t[0].Is("DECLARE") ||
-               (t[0].Is("CREATE") && t.size() > 3 &&
-                (t[1].Is("PROCEDURE") || t[1].Is("FUNCTION") || t[1].Is("TRIGGER") ||
-                 t[3].Is("PROCEDURE") || t[3].Is("FUNCTION") || t[3].Is("TRIGGER")));
+  bool plsql =
+      t[0].Is("BEGIN") || t[0].Is("DECLARE") ||
+      (t[0].Is("CREATE") && t.size() > 3 &&
+       (t[1].Is("PROCEDURE") || t[1].Is("FUNCTION") || t[1].Is("TRIGGER") || t[1].Is("PACKAGE") ||
+        t[3].Is("PROCEDURE") || t[3].Is("FUNCTION") || t[3].Is("TRIGGER") || t[3].Is("PACKAGE")));
   if (plsql) return t;
   return Tokenize(sql);
 }
@@ -587,7 +588,7 @@ class Parser {
       s = CreateDirectory();
     else if (Accept("ROLE"))
       s = CreateRole();
-    else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION"))
+    else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION") || Peek().Is("PACKAGE"))
       s = CreateProgram();
     else if (Peek().Is("TRIGGER"))
       s = CreateTrigger();
@@ -617,6 +618,7 @@ class Parser {
     auto s = NewStmt(Stmt::Kind::CreateProgram);
     int from = Offset();
     s->object_type = Take().text;
+    if (s->object_type == "PACKAGE" && Accept("BODY")) s->object_type = "PACKAGE BODY";
     QualifiedName(s->schema, s->name, &s->name_offset);
     while (!AtEnd()) Take();
     s->view_text = std::string(sql_.substr(static_cast<size_t>(from)));
@@ -678,6 +680,7 @@ class Parser {
   void DataType(ColumnDef& c) {
     int off = Offset();
     std::string t = Identifier(902, "invalid datatype");
+    if (t == "INTERVAL") return IntervalType(c);
     if (t == "LONG" && Accept("RAW"))
       t = "LONG RAW";
     else if (t == "DOUBLE") {
@@ -749,6 +752,60 @@ class Parser {
     if ((t == "VARCHAR2" || t == "NVARCHAR2" || t == "RAW") && c.length < 0)
       throw OraError(906, "missing left parenthesis", Offset());
     if ((t == "CHAR" || t == "NCHAR") && c.length < 0) c.length = 1;
+  }
+
+  // INTERVAL YEAR [(p)] TO MONTH, INTERVAL DAY [(p)] TO SECOND [(f)].
+  void IntervalType(ColumnDef& c) {
+    bool ym = Accept("YEAR");
+    if (!ym) Expect("DAY");
+    if (AcceptSym("(")) {
+      c.length = static_cast<int>(Integer());
+      ExpectSym(")");
+    }
+    Expect("TO");
+    Expect(ym ? "MONTH" : "SECOND");
+    if (!ym && AcceptSym("(")) {
+      c.scale = static_cast<int>(Integer());
+      ExpectSym(")");
+    }
+    c.type = ym ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND";
+  }
+
+  // INTERVAL 'text' first [(p [, f])] [TO last [(f)]]: a literal whose qualifier is kept as
+  // "<first> <p> <last> <f>" (-1: not given) for the engine to read the text by.
+  ExprP IntervalLiteral() {
+    int off = Take().offset;
+    auto e = std::make_unique<Expr>(Expr::Kind::Func, off);
+    e->text = "INTERVAL LITERAL";
+    auto s = std::make_unique<Expr>(Expr::Kind::String, Peek().offset);
+    s->text = Take().text;
+    e->args.push_back(std::move(s));
+    static const std::set<std::string> fields = {"YEAR", "MONTH",  "DAY",
+                                                 "HOUR", "MINUTE", "SECOND"};
+    auto field = [&] {
+      if (!fields.count(Peek().text) || Peek().kind != TokenKind::Ident)
+        Fail(30089, "missing or invalid <datetime field>");
+      return Take().text;
+    };
+    std::string first = field(), last = first;
+    int64_t p = -1, f = -1;
+    if (AcceptSym("(")) {
+      p = Integer();
+      if (first == "SECOND" && AcceptSym(",")) f = Integer();
+      ExpectSym(")");
+    }
+    if (Accept("TO")) {
+      last = field();
+      if (last == "SECOND" && AcceptSym("(")) {
+        f = Integer();
+        ExpectSym(")");
+      }
+    }
+    auto q = std::make_unique<Expr>(Expr::Kind::String, off);
+    q->text = first + " " + std::to_string(p) + " " + last + " " + std::to_string(f);
+    e->args.push_back(std::move(q));
+    e->end = PrevEnd();
+    return e;
   }
 
   void ColumnDefinition(Stmt& s) {
@@ -1052,9 +1109,10 @@ class Parser {
     if (Accept("PUBLIC")) s->is_public = true;
     std::string type = Take().text;
     if (type == "MATERIALIZED") type += " " + Take().text;
-    static const std::set<std::string> known = {"TABLE",     "VIEW",    "SEQUENCE",  "INDEX",
-                                                "SYNONYM",   "USER",    "PROCEDURE", "FUNCTION",
-                                                "DIRECTORY", "TRIGGER", "ROLE"};
+    if (type == "PACKAGE" && Accept("BODY")) type = "PACKAGE BODY";
+    static const std::set<std::string> known = {
+        "TABLE",    "VIEW",      "SEQUENCE", "INDEX", "SYNONYM", "USER",        "PROCEDURE",
+        "FUNCTION", "DIRECTORY", "TRIGGER",  "ROLE",  "PACKAGE", "PACKAGE BODY"};
     if (!known.count(type)) Fail(950, "invalid DROP option");
     s->object_type = type;
     QualifiedName(s->schema, s->name, &s->name_offset);
@@ -1755,6 +1813,7 @@ class Parser {
           e->args.push_back(std::move(s));
           break;
         }
+        if (t.Is("INTERVAL") && Peek(1).kind == TokenKind::String) return IntervalLiteral();
         if (t.Is("TIMESTAMP") && Peek(1).kind == TokenKind::String) {
           Take();
           e = std::make_unique<Expr>(Expr::Kind::Func, off);
@@ -2034,6 +2093,8 @@ unsigned FunctionCodeOf(const Stmt& s) {
       if (t == "PROCEDURE") return 68;
       if (t == "FUNCTION") return 93;
       if (t == "TRIGGER") return 61;
+      if (t == "PACKAGE") return 96;
+      if (t == "PACKAGE BODY") return 99;
       return 0;
     }
     case Stmt::Kind::AlterTable:
@@ -2068,6 +2129,8 @@ unsigned FunctionCodeOf(const Stmt& s) {
       return 34;
     case Stmt::Kind::CreateProgram:
       if (s.object_type == "TRIGGER") return 59;
+      if (s.object_type == "PACKAGE") return 94;
+      if (s.object_type == "PACKAGE BODY") return 97;
       return s.object_type == "FUNCTION" ? 91 : 24;
     case Stmt::Kind::Other:
       return s.object_type == "TRIGGER" ? 60 : 0;

@@ -30,8 +30,19 @@ struct TypeSpec {
   int offset = 0;
 };
 
+// A formal parameter of a procedure or function.
+struct Param {
+  std::string name;
+  int offset = 0;
+  bool in = true, out = false;
+  TypeSpec type;
+  Range default_value;
+};
+
+struct Subprogram;
+
 struct Decl {
-  enum class Kind { Variable, Exception, TableType, Cursor, Pragma };
+  enum class Kind { Variable, Exception, TableType, Cursor, Pragma, Subprogram };
   Kind kind = Kind::Variable;
   std::string name;
   int offset = 0;
@@ -41,6 +52,7 @@ struct Decl {
   Range init;                    // := / DEFAULT expression, or the cursor's query
   std::string pragma_exception;  // PRAGMA EXCEPTION_INIT(name, code)
   int pragma_code = 0;
+  std::shared_ptr<const Subprogram> sub;  // PROCEDURE/FUNCTION declared or defined here
 };
 
 struct Stmt;
@@ -64,6 +76,7 @@ struct Block {
 struct Arg {
   std::string name;
   Range value;
+  bool in = true, out = false;  // EXECUTE IMMEDIATE … USING [IN | OUT | IN OUT]
 };
 
 struct Stmt {
@@ -82,15 +95,16 @@ struct Stmt {
     Commit,
     Rollback,  // savepoint name in `name` (empty: whole transaction)
     Savepoint,
-    Block,    // nested block
-    Raise,    // RAISE [name]
-    Return,   // RETURN [expr]
-    Call,     // name(args)
-    OpenFor,  // OPEN target FOR query
-    Open,     // OPEN cursor
-    Fetch,    // FETCH cursor INTO targets
-    Close,    // CLOSE cursor
-    Case,     // CASE [selector] WHEN … (conds/branches/else_body)
+    Block,             // nested block
+    Raise,             // RAISE [name]
+    Return,            // RETURN [expr]
+    Call,              // name(args)
+    OpenFor,           // OPEN target FOR query
+    Open,              // OPEN cursor
+    Fetch,             // FETCH cursor INTO targets
+    Close,             // CLOSE cursor
+    Case,              // CASE [selector] WHEN … (conds/branches/else_body)
+    ExecuteImmediate,  // EXECUTE IMMEDIATE expr [INTO into] [USING args] [RETURNING INTO returning]
   };
   Kind kind = Kind::Null;
   int offset = 0;  // first token: lines of ORA-06512
@@ -106,30 +120,33 @@ struct Stmt {
   std::unique_ptr<Block> block;
   Range sql;  // embedded SQL (without INTO for SELECT INTO)
   std::vector<Range> into;
+  std::vector<Range> returning;
   std::string name;   // label, exception, savepoint
   std::string label;  // loop label <<name>>
   std::vector<Arg> args;
   bool has_args = false;
 };
 
-// A formal parameter of a procedure or function.
-struct Param {
+// A procedure or function declared in a block or a package. Without a body it is a forward
+// declaration, or a package's public subprogram whose body is in the package body.
+struct Subprogram {
+  bool function = false;
   std::string name;
-  int offset = 0;
-  bool in = true, out = false;
-  TypeSpec type;
-  Range default_value;
+  int offset = 0;  // PROCEDURE/FUNCTION keyword
+  std::vector<Param> params;
+  TypeSpec return_type;
+  std::unique_ptr<Block> body;
 };
 
 struct Unit {
-  enum class Kind { Anonymous, Procedure, Function };
+  enum class Kind { Anonymous, Procedure, Function, Package, PackageBody };
   Kind kind = Kind::Anonymous;
   std::string text;  // the unit's source
   std::vector<sql::Token> tokens;
   std::string owner, name;  // stored units
   std::vector<Param> params;
   TypeSpec return_type;
-  Block block;
+  Block block;  // a package's declarations; a package body's initialization in `block.body`
   bool or_replace = false;
   int body_offset = 0;  // IS/AS of a stored unit (its source starts there)
 };

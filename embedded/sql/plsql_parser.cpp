@@ -155,8 +155,10 @@ class Parser {
       unit_->kind = Unit::Kind::Procedure;
     } else if (Accept("FUNCTION")) {
       unit_->kind = Unit::Kind::Function;
+    } else if (Accept("PACKAGE")) {
+      unit_->kind = Accept("BODY") ? Unit::Kind::PackageBody : Unit::Kind::Package;
     } else {
-      Fail(Peek(), "PROCEDURE FUNCTION");
+      Fail(Peek(), "PROCEDURE FUNCTION PACKAGE");
     }
     std::string first = Name();
     if (Accept(".")) {
@@ -165,6 +167,8 @@ class Parser {
     } else {
       unit_->name = first;
     }
+    if (unit_->kind == Unit::Kind::Package || unit_->kind == Unit::Kind::PackageBody)
+      return PackageUnit();
     if (Accept("(")) {
       do unit_->params.push_back(Parameter());
       while (Accept(","));
@@ -174,11 +178,87 @@ class Parser {
       Expect("RETURN");
       unit_->return_type = Type();
     }
+    Authid();
     if (!Peek().Is("IS") && !Peek().Is("AS")) Fail(Peek(), "( ; is with authid as");
     unit_->body_offset = Peek().offset;
     Take();
     unit_->block = BlockBody();
     Expect(";");
+  }
+
+  void Authid() {
+    if (!Accept("AUTHID")) return;
+    if (!Accept("DEFINER") && !Accept("CURRENT_USER")) Fail(Peek(), "current_user definer");
+  }
+
+  // PACKAGE name IS declarations END; PACKAGE BODY name IS declarations [BEGIN …] END.
+  void PackageUnit() {
+    bool body = unit_->kind == Unit::Kind::PackageBody;
+    if (!body) Authid();
+    if (!Peek().Is("IS") && !Peek().Is("AS")) Fail(Peek(), body ? "is as" : "authid is as");
+    unit_->body_offset = Peek().offset;
+    Take();
+    struct Block& b = unit_->block;
+    b.offset = Peek().offset;
+    bool bodies = false;
+    while (!Peek().Is("END") && !(body && Peek().Is("BEGIN"))) {
+      if (AtEnd()) Fail(Peek(), "end function pragma procedure subtype type <an identifier>");
+      Declaration(b, !body, bodies);
+    }
+    if (body && Accept("BEGIN")) {
+      b.body = Statements();
+      if (b.body.empty()) Fail(Peek(), kStatementStart);
+      if (Accept("EXCEPTION")) {
+        while (Accept("WHEN")) b.handlers.push_back(ExceptionHandler());
+        if (b.handlers.empty()) Fail(Peek(), "when");
+      }
+    }
+    Expect("END");
+    if (Peek().kind == TokenKind::Ident || Peek().kind == TokenKind::QuotedIdent) Take();
+    Expect(";");
+  }
+
+  // PROCEDURE|FUNCTION name [(params)] [RETURN type] followed by ';' (a forward or package
+  // declaration) or IS|AS and a body.
+  std::shared_ptr<Subprogram> SubprogramDecl(bool declaration_only) {
+    // Subprograms nest through their bodies: bounded like statements.
+    if (++depth_ > kMaxNesting || StackLow()) {
+      throw OraError(6550, CompileErrorText(text_, Peek().offset, "PLS-00123: program too large"),
+                     Peek().offset);
+    }
+    struct Up {
+      int& d;
+      ~Up() { --d; }
+    } up{depth_};
+    auto p = std::make_shared<Subprogram>();
+    p->offset = Peek().offset;
+    p->function = Take().Is("FUNCTION");
+    p->name = Name();
+    if (Accept("(")) {
+      do p->params.push_back(Parameter());
+      while (Accept(","));
+      Expect(")");
+    }
+    if (p->function) {
+      Expect("RETURN");
+      p->return_type = Type();
+    }
+    while (Accept("DETERMINISTIC") || Accept("PIPELINED") || Accept("RESULT_CACHE")) {
+    }
+    if (Accept(";")) return p;
+    if (declaration_only) Fail(Peek(), ";");
+    if (!Peek().Is("IS") && !Peek().Is("AS")) Fail(Peek(), "( ; is as");
+    Take();
+    // EXIT and CONTINUE in the body cannot leave the subprogram.
+    struct Outside {
+      std::vector<std::string>& loops;
+      std::vector<std::string> saved;
+      ~Outside() { loops = std::move(saved); }
+    } outside{loops_, std::move(loops_)};
+    loops_.clear();
+    p->body = std::make_unique<struct Block>(BlockBody());
+    Expect(";");
+    return p;
   }
 
   Param Parameter() {
@@ -248,9 +328,10 @@ class Parser {
   struct Block BlockBody() {
     struct Block b;
     b.offset = Peek().offset;
+    bool bodies = false;
     while (!Peek().Is("BEGIN")) {
       if (AtEnd()) Fail(Peek(), "begin function pragma procedure subtype type <an identifier>");
-      Declaration(b);
+      Declaration(b, false, bodies);
     }
     Take();
     b.body = Statements();
@@ -278,9 +359,29 @@ class Parser {
     return h;
   }
 
-  void Declaration(struct Block& b) {
+  // `bodies`: a subprogram body was declared; only subprograms and pragmas may follow it.
+  void Declaration(struct Block& b, bool in_package, bool& bodies) {
     Decl d;
     d.offset = Peek().offset;
+    if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION")) {
+      d.kind = Decl::Kind::Subprogram;
+      auto sub = SubprogramDecl(in_package);
+      bodies = bodies || sub->body;
+      // A name may be declared once and defined once; more would be an overload.
+      for (const Decl& prior : b.decls)
+        if (prior.kind == Decl::Kind::Subprogram && prior.name == sub->name &&
+            (prior.sub->body || !sub->body))
+          throw OraError(6550,
+                         CompileErrorText(text_, sub->offset,
+                                          "PLS-00999: implementation restriction (may be "
+                                          "temporary) overloaded subprograms are not supported"),
+                         sub->offset);
+      d.name = sub->name;
+      d.sub = std::move(sub);
+      b.decls.push_back(std::move(d));
+      return;
+    }
+    if (bodies && !Peek().Is("PRAGMA")) Fail(Peek(), "begin end function pragma procedure");
     if (Accept("PRAGMA")) {
       d.kind = Decl::Kind::Pragma;
       Expect("EXCEPTION_INIT");
@@ -315,12 +416,6 @@ class Parser {
       d.name = Name();
       Expect("IS");
       d.init = Scan({";"}, "select with (");
-    } else if (Peek().Is("PROCEDURE") || Peek().Is("FUNCTION")) {
-      throw OraError(6550,
-                     CompileErrorText(text_, d.offset,
-                                      "PLS-00999: implementation restriction (may be "
-                                      "temporary) local subprograms are not supported"),
-                     d.offset);
     } else {
       d.name = Name();
       if (Accept("EXCEPTION")) {
@@ -429,6 +524,7 @@ class Parser {
       return s;
     }
     if (t.Is("OPEN")) return Open();
+    if (t.Is("EXECUTE") && Peek(1).Is("IMMEDIATE")) return ExecuteImmediate();
     if (t.Is("FETCH")) {
       Take();
       auto s = New(Stmt::Kind::Fetch, off);
@@ -643,6 +739,38 @@ class Parser {
       s->name = Name();
     } else if (k == Stmt::Kind::Commit && Accept("COMMENT")) {
       Take();
+    }
+    Expect(";");
+    return s;
+  }
+
+  // EXECUTE IMMEDIATE text [INTO targets] [USING [IN|OUT|IN OUT] e, …]
+  // [RETURNING|RETURN INTO targets]
+  StmtP ExecuteImmediate() {
+    auto s = New(Stmt::Kind::ExecuteImmediate, Take().offset);
+    Take();  // IMMEDIATE
+    s->expr = Expression({"INTO", "USING", "RETURNING", "RETURN"});
+    if (Accept("INTO")) {
+      do s->into.push_back(Target());
+      while (Accept(","));
+    }
+    if (Accept("USING")) {
+      do {
+        Arg a;
+        if (Accept("IN")) {
+          a.out = Accept("OUT");
+        } else if (Accept("OUT")) {
+          a.in = false;
+          a.out = true;
+        }
+        a.value = Expression({",", "RETURNING", "RETURN"});
+        s->args.push_back(a);
+      } while (Accept(","));
+    }
+    if (Accept("RETURNING") || Accept("RETURN")) {
+      Expect("INTO");
+      do s->returning.push_back(Target());
+      while (Accept(","));
     }
     Expect(";");
     return s;

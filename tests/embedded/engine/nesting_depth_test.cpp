@@ -56,6 +56,10 @@ TEST_F(NestingDepthTest, DeepNestingFailsCleanlyOnASmallStack) {
       {"plsql blocks", Repeat("begin ", 6000) + "null;" + Repeat(" end;", 6000), 6550},
       {"plsql expression", "begin :x := " + Repeat("(", 6000) + "1" + Repeat(")", 6000) + "; end;",
        6550},
+      {"plsql subprograms",
+       "declare " + Repeat("procedure p is ", 3000) + Repeat("begin null; end; ", 3000) +
+           "begin null; end;",
+       6550},
       {"plsql ifs",
        "begin " + Repeat("if 1 = 1 then ", 3000) + "null;" + Repeat(" end if;", 3000) + " end;",
        6550},
