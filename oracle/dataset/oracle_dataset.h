@@ -20,6 +20,8 @@
 #include "framework/db/data_source.h"
 #include "framework/db/dataset.h"
 #include "framework/db/master_data_link.h"
+#include "oracle/dataset/message_translator.h"
+#include "oracle/dataset/oracle_dictionary.h"
 #include "oracle/dataset/oracle_field_info.h"
 #include "oracle/dataset/qbe_definition.h"
 #include "oracle/query/query.h"
@@ -109,6 +111,9 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   // Open while the session is missing or not connected.
   bool Detached() const;
   bool QBEMode() const { return qbe_mode_; }
+  TOracleDictionary* OracleDictionary() { return &dictionary_; }
+  // Copies every option.
+  void SetOracleDictionary(const TOracleDictionary* Value) { dictionary_.Assign(Value); }
   TQBEDefinition* QBEDefinition() { return &qbe_definition_; }
   // Copies the options and field entries.
   void SetQBEDefinition(const TQBEDefinition* Value) { qbe_definition_.Assign(Value); }
@@ -187,6 +192,11 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   std::size_t RecordBytesInCache() const { return record_bytes_; }
   // Whether a detail's master has a record the detail can be queried for (5.3).
   bool HasUsableMasterRecord() const;
+  // The message an Oracle error met while editing shows (Action: a character of "IUDLCR"; Code 0
+  // for the set's own messages): the application's text without its call stack, the session's
+  // message table for a violated constraint (with OracleDictionary.UseMessageTable), then
+  // OnTranslateMessage.
+  std::string TranslateMessage(char Action, int ErrorCode, const std::string& Text);
   // Posts the pending edits of every open detail (recursively, details first).
   void PostDetails();
   void Post() override;
@@ -296,6 +306,8 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   // Cached-update log entries are kept by a later layer; none yet.
   bool UpdatesPending() const { return false; }
 
+  std::vector<TMessageTableRow> MessageTableRows(const std::string& Constraint);
+
   // Applying a change (oracle_dataset_edit.cpp)
   void ApplyRecord(char Action);
   void StoreEditedBlobs(char* Record);
@@ -342,6 +354,8 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   bool pending_activation_ = false;
 
   TQBEDefinition qbe_definition_;
+  TOracleDictionary dictionary_;
+  std::unique_ptr<TOracleQuery> message_query_;
 
   // Record-set state
   TOracleFieldInfoList field_infos_;
