@@ -24,6 +24,7 @@
 #include "oracle/dataset/oracle_dictionary.h"
 #include "oracle/dataset/oracle_field_info.h"
 #include "oracle/dataset/qbe_definition.h"
+#include "oracle/dataset/record_search.h"
 #include "oracle/query/query.h"
 #include "oracle/session/session_dependent.h"
 
@@ -197,6 +198,15 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   // message table for a violated constraint (with OracleDictionary.UseMessageTable), then
   // OnTranslateMessage.
   std::string TranslateMessage(char Action, int ErrorCode, const std::string& Text);
+  // Finds the record whose fields (";"-separated names, or "ROWID") equal Values (one value, or
+  // an array with one per field), searching the cache and fetching on as it runs past it; unless
+  // soStay it moves there. False, and no move, when none matches.
+  bool SearchRecord(const std::string& FieldNames, const Variant& Values,
+                    TSearchRecordOptions Options);
+  bool Locate(const std::string& KeyFields, const Variant& KeyValues,
+              TLocateOptions Options) override;
+  Variant Lookup(const std::string& KeyFields, const Variant& KeyValues,
+                 const std::string& ResultFields) override;
   // Posts the pending edits of every open detail (recursively, details first).
   void PostDetails();
   void Post() override;
@@ -307,6 +317,16 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   bool UpdatesPending() const { return false; }
 
   std::vector<TMessageTableRow> MessageTableRows(const std::string& Constraint);
+
+  // Searching (oracle_dataset_search.cpp)
+  struct TSearchValue;
+  struct TSearchPlan;
+  int FindRecordIndex(const std::string& FieldNames, const Variant& Values,
+                      TSearchRecordOptions Options);
+  TSearchPlan PlanSearch(const std::string& FieldNames, const Variant& Values,
+                         TSearchRecordOptions Options);
+  bool RecordMatches(char* Record, const TSearchPlan& Plan);
+  bool FieldMatches(const TField* Field, const TSearchValue& Value, const TSearchPlan& Plan);
 
   // Applying a change (oracle_dataset_edit.cpp)
   void ApplyRecord(char Action);
