@@ -296,6 +296,42 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
 }
 
+// A turn the control leaves unused goes to its parent, as the platform's default handling does.
+bool TControl::HostMouseWheel(TShiftState Shift, int WheelDelta, TPoint P) {
+  if (DoMouseWheel(Shift, WheelDelta, ClientToScreen(P))) return true;
+  return parent_ && parent_->HostMouseWheel(Shift, WheelDelta, {P.X + left_, P.Y + top_});
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (handled) return true;
+  wheel_accumulator_ += WheelDelta;
+  while (wheel_accumulator_ >= kWheelDelta || wheel_accumulator_ <= -kWheelDelta) {
+    // Take the notch off first: a handler may turn the wheel again (a nested event).
+    if (wheel_accumulator_ < 0) {
+      wheel_accumulator_ += kWheelDelta;
+      handled = DoMouseWheelDown(Shift, MousePos);
+    } else {
+      wheel_accumulator_ -= kWheelDelta;
+      handled = DoMouseWheelUp(Shift, MousePos);
+    }
+  }
+  return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
+  return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
+  return handled;
+}
+
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }

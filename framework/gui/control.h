@@ -133,11 +133,23 @@ class TControl : public TComponent {
   std::function<void(TObject* Sender)> OnMouseEnter;
   std::function<void(TObject* Sender)> OnMouseLeave;
   std::function<void(TObject* Sender)> OnResize;
+  // WheelDelta in the platform's units (120 a notch, positive away from the user); MousePos in
+  // screen coordinates. Setting Handled stops the default handling.
+  std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos,
+                     bool& Handled)>
+      OnMouseWheel;
+  std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>
+      OnMouseWheelDown;
+  std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>
+      OnMouseWheelUp;
 
   // Entry points of the host widget (and of tests that drive a control without Qt events).
   void HostMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double);
   void HostMouseMove(TShiftState Shift, int X, int Y);
   void HostMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // A wheel turn of WheelDelta units at client point P; true when this control or, for a turn it
+  // left unused, one of its parents used it.
+  bool HostMouseWheel(TShiftState Shift, int WheelDelta, TPoint P);
   // The mouse entered or left this control (FromChild nullptr) or, forwarded, one of its children.
   virtual void CMMouseEnter(TControl* FromChild);
   virtual void CMMouseLeave(TControl* FromChild);
@@ -150,6 +162,13 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void DblClick();
+  // OnMouseWheel first; unless handled, the delta is accumulated and every full notch (120) calls
+  // DoMouseWheelDown or DoMouseWheelUp, so a high-resolution wheel acts once per notch.
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  // The part of a turn not yet worth a notch.
+  int WheelAccumulator() const { return wheel_accumulator_; }
   virtual void Resize();
   // Change notifications (the framework's CM_* messages).
   virtual void EnabledChanged() { Invalidate(); }
@@ -197,6 +216,7 @@ class TControl : public TComponent {
   bool show_hint_ = false;
   bool parent_show_hint_ = true;
   TCursor cursor_ = crDefault;
+  int wheel_accumulator_ = 0;
   TPopupMenu* popup_menu_ = nullptr;
   TBiDiMode bidi_mode_ = bdLeftToRight;
   TControlStyle control_style_{csCaptureMouse, csClickEvents, csDoubleClicks};
