@@ -253,9 +253,16 @@ void TCustomGrid::FontChanged() { TWinControl::FontChanged(); }
 // ---- scroll bars
 
 // Both bars depend on the client size, which depends on both bars: two rounds settle it.
+void TCustomGrid::SetScrollBarDriven(TScrollBarKind Kind, bool Value) {
+  if (driven_[Kind] == Value) return;
+  driven_[Kind] = Value;
+  UpdateScrollRange();
+}
+
 void TCustomGrid::UpdateScrollRange() {
-  hbar_.SetEnabled(scroll_bars_ == ssHorizontal || scroll_bars_ == ssBoth);
-  vbar_.SetEnabled(scroll_bars_ == ssVertical || scroll_bars_ == ssBoth);
+  if (!driven_[sbHorizontal])
+    hbar_.SetEnabled(scroll_bars_ == ssHorizontal || scroll_bars_ == ssBoth);
+  if (!driven_[sbVertical]) vbar_.SetEnabled(scroll_bars_ == ssVertical || scroll_bars_ == ssBoth);
   for (int round = 0; round < 3; ++round) {
     const TGridAxis h = HorzAxis(), v = VertAxis();
     auto info = [](const TGridAxis& A) {
@@ -264,8 +271,8 @@ void TCustomGrid::UpdateScrollRange() {
       if (max_first <= A.FixedCount) return TScrollInfo{};
       return TScrollInfo{A.FixedCount, max_first + page - 1, page, A.First};
     };
-    const bool changed_h = hbar_.SetInfo(info(h));
-    const bool changed_v = vbar_.SetInfo(info(v));
+    const bool changed_h = !driven_[sbHorizontal] && hbar_.SetInfo(info(h));
+    const bool changed_v = !driven_[sbVertical] && vbar_.SetInfo(info(v));
     if (!changed_h && !changed_v) break;
   }
   PlaceScrollBars();

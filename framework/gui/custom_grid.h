@@ -196,6 +196,11 @@ class TCustomGrid : public TWinControl {
 
   // Layout of the scroll bars after geometry changes.
   void UpdateScrollRange();
+  // A derived grid that drives a bar itself (a data grid's vertical bar follows the record set,
+  // not the rows) sets its range and whether it is enabled; the grid then only places it, and its
+  // commands still arrive at ScrollCommand.
+  void SetScrollBarDriven(TScrollBarKind Kind, bool Value);
+  bool ScrollBarDriven(TScrollBarKind Kind) const { return driven_[Kind]; }
 
  private:
   TGridAxis Axis(bool Horizontal, int ClientExtent) const;
@@ -213,6 +218,9 @@ class TCustomGrid : public TWinControl {
   void StopScrollTimer();
   void ScrollTimerTick();
   void DrawLines(int ACol, int ARow, const TRect& Cell, bool Fixed);
+  // Where the line showing a size or move in progress goes; empty when none shows.
+  TRect FeedbackRect() const;
+  void InvalidateFeedback();
   void MoveTab(bool GoForward);
 
   std::vector<int> col_widths_;
@@ -232,6 +240,7 @@ class TCustomGrid : public TWinControl {
   TColor fixed_color_ = clBtnFace;
   TControlScrollBar hbar_{sbHorizontal};
   TControlScrollBar vbar_{sbVertical};
+  bool driven_[2] = {false, false};
 
   bool editor_mode_ = false;
   TInplaceEdit* editor_ = nullptr;  // owned through the owner tree

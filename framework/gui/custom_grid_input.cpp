@@ -67,6 +67,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
       sizing_index_ = index;
       sizing_pos_ = pos;
       sizing_ofs_ = ofs;
+      InvalidateFeedback();
     } else {
       const TGridCoord cell = MouseCoord(X, Y);
       if (cell.X >= 0 && cell.Y >= 0) {
@@ -120,7 +121,9 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     }
     case gsColSizing:
     case gsRowSizing:
+      InvalidateFeedback();
       sizing_pos_ = (grid_state_ == gsColSizing ? X : Y) + sizing_ofs_;
+      InvalidateFeedback();
       break;
     case gsColMoving:
     case gsRowMoving: {
@@ -130,8 +133,11 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
       const int fixed = cols ? fixed_cols_ : fixed_rows_;
       if (at >= fixed && at != move_pos_) {
         int origin = move_index_, dest = at;
-        if (cols ? CheckColumnDrag(origin, dest, {X, Y}) : CheckRowDrag(origin, dest, {X, Y}))
+        if (cols ? CheckColumnDrag(origin, dest, {X, Y}) : CheckRowDrag(origin, dest, {X, Y})) {
+          InvalidateFeedback();
           move_pos_ = dest;
+          InvalidateFeedback();
+        }
       }
       break;
     }
@@ -148,6 +154,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   last_mouse_ = {X, Y};
+  InvalidateFeedback();
   const TGridState state = grid_state_;
   grid_state_ = gsNormal;
   StopScrollTimer();
@@ -216,8 +223,12 @@ void TCustomGrid::ScrollTimerTick() {
     const bool cols = grid_state_ == gsColMoving;
     int origin = move_index_;
     int dest = cols ? edge(h2, dx, move_pos_) : edge(v2, dy, move_pos_);
-    if (cols ? CheckColumnDrag(origin, dest, last_mouse_) : CheckRowDrag(origin, dest, last_mouse_))
+    if (cols ? CheckColumnDrag(origin, dest, last_mouse_)
+             : CheckRowDrag(origin, dest, last_mouse_)) {
+      InvalidateFeedback();
       move_pos_ = dest;
+      InvalidateFeedback();
+    }
   }
 }
 

@@ -55,6 +55,11 @@ void TCustomGrid::Paint() {
         c.DrawFocusRect(cell);
     }
   }
+  const TRect feedback = FeedbackRect();
+  if (!IsRectEmpty(feedback) && c.RectVisible(feedback)) {
+    c.Brush()->SetColor(clBlack);
+    c.FillRect(feedback);
+  }
   if (vbar_.Visible() && hbar_.Visible()) {
     const TRect client = ClientRect();
     c.Brush()->SetColor(clBtnFace);
@@ -84,4 +89,34 @@ void TCustomGrid::DrawLines(int ACol, int ARow, const TRect& Cell, bool Fixed) {
 
 void TCustomGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
   if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
+}
+
+// Sizing shows the line where the cell will end; moving shows a bar at the edge the moved cell
+// will take.
+TRect TCustomGrid::FeedbackRect() const {
+  const TGridAxis h = HorzAxis(), v = VertAxis();
+  switch (grid_state_) {
+    case gsColSizing:
+      return Rect(sizing_pos_, 0, sizing_pos_ + 1, v.GridBoundary());
+    case gsRowSizing:
+      return Rect(0, sizing_pos_, h.GridBoundary(), sizing_pos_ + 1);
+    case gsColMoving:
+    case gsRowMoving: {
+      const bool cols = grid_state_ == gsColMoving;
+      const TGridAxis& a = cols ? h : v;
+      const int start = a.Start(move_pos_);
+      if (start < 0 || move_pos_ == move_index_) return {};
+      const int edge = move_pos_ > move_index_ ? start + a.Step(move_pos_) : start;
+      const int from = std::max(0, edge - 1);
+      return cols ? Rect(from, 0, from + 3, v.GridBoundary())
+                  : Rect(0, from, h.GridBoundary(), from + 3);
+    }
+    default:
+      return {};
+  }
+}
+
+void TCustomGrid::InvalidateFeedback() {
+  const TRect r = FeedbackRect();
+  if (!IsRectEmpty(r)) TWinControl::InvalidateRect(r);
 }

@@ -23,6 +23,7 @@ namespace {
 struct TestGrid : TCustomGrid {
   using TCustomGrid::MoveColRow;
   using TCustomGrid::MoveTopLeft;
+  using TCustomGrid::SetScrollBarDriven;
   using TCustomGrid::TCustomGrid;
   std::vector<TGridCoord> painted;
   std::vector<TRect> painted_rects;
@@ -138,6 +139,36 @@ TEST(CustomGridGeometry, ScrollBarsTakeRoomOnlyWhenTheRangeNeedsThem) {
   EXPECT_EQ(g.ClientRect(), Rect(0, 0, 300, 183));
   g.SetColCount(3);
   EXPECT_EQ(g.ClientRect(), Rect(0, 0, 300, 200));
+}
+
+TEST(CustomGridGeometry, ADrivenBarKeepsWhatTheDerivedGridSet) {
+  TestGrid g(nullptr);
+  Standard(g);
+  g.SetScrollBars(ssHorizontal);
+  g.SetScrollBarDriven(sbVertical, true);
+  TControlScrollBar& v = g.ScrollBar(sbVertical);
+  v.SetEnabled(true);
+  v.SetInfo({0, 4, 2, 2});  // say, five positions for a record set of unknown size
+  g.SetRowCount(100);
+  g.SetTopRow(7);
+  EXPECT_EQ(v.Info(), (TScrollInfo{0, 4, 2, 2}));
+  EXPECT_TRUE(v.Visible());
+  EXPECT_EQ(g.ClientRect().Right, 300 - TControlScrollBar::Size()) << "it still takes its room";
+  std::vector<TScrollCode> codes;
+  struct Driven : TestGrid {
+    using TestGrid::TestGrid;
+    std::vector<TScrollCode>* codes = nullptr;
+    void ScrollCommand(TScrollBarKind Kind, TScrollCode Code, int Pos) override {
+      if (Kind == sbVertical)
+        codes->push_back(Code);
+      else
+        TestGrid::ScrollCommand(Kind, Code, Pos);
+    }
+  } d(nullptr);
+  d.codes = &codes;
+  d.SetScrollBarDriven(sbVertical, true);
+  d.ScrollBar(sbVertical).Command(scPageDown, 0);
+  EXPECT_EQ(codes, std::vector<TScrollCode>{scPageDown});
 }
 
 TEST(CustomGridGeometry, ChangeNotifications) {
@@ -299,6 +330,24 @@ TEST_F(CustomGridMouse, MovingAColumnReordersItsWidthAndTabStopAndReportsIt) {
   EXPECT_FALSE(grid_.TabStops(1));
   EXPECT_EQ(grid_.Col(), 1) << "the current column moved with its column";
   EXPECT_EQ(timers_->ActiveCount(), 0);
+}
+
+TEST_F(CustomGridMouse, ALineShowsWhereASizeOrMoveWillEnd) {
+  auto at = [this](int X, int Y) { return gui_test::PixelAt(grid_.PaintToImage(), X, Y); };
+  EXPECT_EQ(at(131, 30), ColorToRGB(clWindow));
+  Down(101, 5);
+  Move(131, 5);
+  EXPECT_EQ(at(131, 30), clBlack) << "the new end of column 1";
+  EXPECT_EQ(at(131, 150), clBlack);
+  Up(131, 5);
+  EXPECT_EQ(at(131, 30), clSilver) << "now the real line of the wider column";
+  EXPECT_EQ(at(132, 30), ColorToRGB(clWindow));
+  Down(61, 5);                 // move column 1 ...
+  Move(61 + 81 + 51 + 10, 5);  // ... over column 3
+  EXPECT_EQ(at(235, 30), clBlack) << "a bar at the end of column 3 (233..235)";
+  Up(61 + 81 + 51 + 10, 5);
+  EXPECT_EQ(at(235, 30), ColorToRGB(clWindow)) << "gone; the wide column now ends at 233";
+  EXPECT_EQ(at(233, 30), clSilver);
 }
 
 TEST_F(CustomGridMouse, DraggingPastAnEdgeScrollsOnTheTimer) {
