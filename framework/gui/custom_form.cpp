@@ -94,6 +94,11 @@ void TCustomForm::SelectNext(TWinControl* Current, bool Forward) {
   std::erase_if(list, [](TWinControl* c) { return !c->CanFocus(); });
   if (list.empty()) return;
   auto it = std::find(list.begin(), list.end(), Current);
+  // A control that is no stop itself (a grid's editor) counts as the stop that holds it.
+  for (TWinControl* c = Current; it == list.end() && c && c->Parent();) {
+    c = c->Parent();
+    it = std::find(list.begin(), list.end(), c);
+  }
   std::size_t i;
   if (it == list.end())
     i = Forward ? 0 : list.size() - 1;

@@ -105,9 +105,19 @@ void TInplaceEdit::KeyDown(TKey& Key, TShiftState Shift) {
     default:
       break;
   }
-  if (!to_grid) return;
-  grid_->HostKeyDown(Key, Shift);
-  Key = 0;  // the line edit never acts on a key the grid was given
+  // What the grid leaves unused goes on: Tab to the form, the rest to the line edit.
+  if (to_grid) grid_->HostKeyDown(Key, Shift);
+}
+
+bool TInplaceEdit::WantsKey(TKey Key) const {
+  switch (Key) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_TAB:
+      return grid_->WantsKey(Key);
+    default:
+      return TEdit::WantsKey(Key);
+  }
 }
 
 void TInplaceEdit::KeyPress(char& Key) {

@@ -28,6 +28,8 @@ class TInplaceEdit : public TEdit {
   // Types Text as the user would: each character passes the grid's checks, then replaces the
   // selection.
   void TypeText(const std::string& Text);
+  // Enter, Escape and Tab are the grid's when the grid wants them (not the form's buttons).
+  bool WantsKey(TKey Key) const override;
 
  protected:
   void KeyDown(TKey& Key, TShiftState Shift) override;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <map>
 
+#include "framework/gui/button.h"
 #include "framework/gui/custom_form.h"
 #include "framework/gui/custom_grid.h"
 
@@ -143,6 +145,38 @@ TEST_F(InplaceEditTest, AlwaysShowEditorFollowsTheCurrentCellAndLimitAndMaskAppl
   grid_->SetOptions(grid_->Options() | TGridOptions{goRowSelect});
   EXPECT_FALSE(grid_->Options().Contains(goAlwaysShowEditor));
   EXPECT_FALSE(grid_->EditorMode()) << "row selection never edits";
+}
+
+// Through Qt's key events and the form: Tab and Enter are the grid's while it wants them, the
+// form's otherwise.
+TEST_F(InplaceEditTest, KeysThroughTheFormReachTheGridOrTheForm) {
+  auto* other = new TEdit(&form_);  // owned by the form
+  other->SetParent(&form_);
+  other->SetBounds(310, 0, 80, 20);
+  auto* ok = new TButton(&form_);
+  ok->SetParent(&form_);
+  ok->SetBounds(310, 30, 80, 20);
+  ok->SetDefault(true);
+  int clicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  auto press = [](TWinControl* C, int Key) {
+    QKeyEvent e(QEvent::KeyPress, Key, Qt::NoModifier, Key == Qt::Key_Return ? "\r" : "");
+    QCoreApplication::sendEvent(C->Widget(), &e);
+  };
+  GridKey(VK_F2);
+  TInplaceEdit* e = grid_->InplaceEditor();
+  press(e, Qt::Key_Tab);
+  EXPECT_EQ(grid_->Col(), 2) << "goTabs: the next cell";
+  GridKey(VK_F2);
+  press(e, Qt::Key_Return);
+  EXPECT_FALSE(grid_->EditorMode()) << "Enter ends editing";
+  EXPECT_EQ(clicks, 0) << "and is not the default button's";
+  grid_->SetOptions(grid_->Options() - TGridOptions{goTabs});
+  GridKey(VK_F2);
+  press(grid_->InplaceEditor(), Qt::Key_Tab);
+  EXPECT_EQ(grid_->Col(), 2);
+  EXPECT_NE(form_.ActiveControl(), grid_->InplaceEditor()) << "without goTabs the form moves on";
+  EXPECT_NE(form_.ActiveControl(), grid_);
 }
 
 TEST(EditMask, QtInputMaskTable) {
