@@ -348,9 +348,25 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   bool RecordMatches(char* Record, const TSearchPlan& Plan);
   bool FieldMatches(const TField* Field, const TSearchValue& Value, const TSearchPlan& Plan);
 
-  // Applying a change (oracle_dataset_edit.cpp)
-  void ApplyRecord(char Action);
+  // Applying a change (oracle_dataset_edit.cpp, oracle_dataset_apply.cpp)
+  struct TApplyStatement;
   void StoreEditedBlobs(char* Record);
+  void ClearEditedBlobs();
+  bool NeedsRefreshAfterPost(bool Inserting) const;
+  void WriteRecord(char Action);
+  void DeleteRecord();
+  bool TakesPart(const TField* Field) const;
+  bool ValueEmpty(TField* Field);
+  bool TemporaryLOBsAvailable() const;
+  std::string ValueExpression(TField* Field, TOracleQuery& Query, TApplyStatement& Statement);
+  std::string EmptyExpression(const TOracleFieldInfo& Info) const;
+  void AddKeyCondition(TOracleQuery& Query, std::vector<std::string>& Lines, char* Record);
+  bool FieldChanged(TField* Field, char* Fetched);
+  bool HasSomethingToWrite(bool Inserting, char* Fetched);
+  void WriteReturnedLOBs(TApplyStatement& Statement);
+  void RunApplyStatement(TOracleQuery& Query, TApplyStatement& Statement, bool LearnRowId);
+  void ApplyUpdate(TOracleQuery& Query, char* Fetched);
+  std::string ApplyInsert(TOracleQuery& Query);
   // The query that runs the set's own statements (record count, later the generated DML).
   TOracleQuery& DMLQuery();
 
