@@ -1,6 +1,7 @@
 #include "oracle/dataset/blob_compression.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -271,6 +272,30 @@ class Encoder {
     bits_.Put(position & 63, 6);
   }
 
+  // Where the strings at A and B first differ after their common first byte (kLookAhead when
+  // they do not), and the sign of that difference in Cmp.
+  static int FirstDifference(const std::uint8_t* a, const std::uint8_t* b, int& cmp) {
+    int i = 1;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time: most strings in a tree share long prefixes.
+      for (; i + 8 <= kLookAhead; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+          i += std::countr_zero(x ^ y) / 8;
+          break;
+        }
+      }
+    }
+    for (; i < kLookAhead; ++i) {
+      cmp = int(a[i]) - int(b[i]);
+      if (cmp != 0) return i;
+    }
+    cmp = 0;
+    return i;
+  }
+
   // Adds the string at R to the tree of its first byte and finds the longest (then nearest)
   // match for it; an equal string already there is replaced by R.
   void InsertNode(int r) {
@@ -295,11 +320,7 @@ class Encoder {
         }
         p = left_[p];
       }
-      int i = 1;
-      for (; i < kLookAhead; ++i) {
-        cmp = int(key[i]) - int(text_[p + i]);
-        if (cmp != 0) break;
-      }
+      const int i = FirstDifference(key, &text_[p], cmp);
       if (i > kThreshold) {
         const int distance = ((r - p) & kWindowMask) - 1;
         if (i > match_length_ || (i == match_length_ && distance < match_position_)) {
