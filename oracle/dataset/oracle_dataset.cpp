@@ -21,6 +21,7 @@ TOracleDataSet::TOracleDataSet(TComponent* AOwner)
       master_link_(this),
       edit_blobs_(nullptr, ReleaseBlobList) {
   main_query_->SetName("MainQuery");
+  dictionary_.OnChange = [this] { DataEvent(dePropertyChange, 0); };
   own_source_->SetDataSet(this);
   SetBookmarkSize(sizeof(std::int32_t));
   // The text belongs to the main query; an open set follows a new text at once.

@@ -20,8 +20,11 @@
 #include "framework/db/data_source.h"
 #include "framework/db/dataset.h"
 #include "framework/db/master_data_link.h"
+#include "oracle/dataset/message_translator.h"
+#include "oracle/dataset/oracle_dictionary.h"
 #include "oracle/dataset/oracle_field_info.h"
 #include "oracle/dataset/qbe_definition.h"
+#include "oracle/dataset/record_search.h"
 #include "oracle/query/query.h"
 #include "oracle/session/session_dependent.h"
 
@@ -109,6 +112,9 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   // Open while the session is missing or not connected.
   bool Detached() const;
   bool QBEMode() const { return qbe_mode_; }
+  TOracleDictionary* OracleDictionary() { return &dictionary_; }
+  // Copies every option.
+  void SetOracleDictionary(const TOracleDictionary* Value) { dictionary_.Assign(Value); }
   TQBEDefinition* QBEDefinition() { return &qbe_definition_; }
   // Copies the options and field entries.
   void SetQBEDefinition(const TQBEDefinition* Value) { qbe_definition_.Assign(Value); }
@@ -187,6 +193,27 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   std::size_t RecordBytesInCache() const { return record_bytes_; }
   // Whether a detail's master has a record the detail can be queried for (5.3).
   bool HasUsableMasterRecord() const;
+  // The message an Oracle error met while editing shows (Action: a character of "IUDLCR"; Code 0
+  // for the set's own messages): the application's text without its call stack, the session's
+  // message table for a violated constraint (with OracleDictionary.UseMessageTable), then
+  // OnTranslateMessage.
+  std::string TranslateMessage(char Action, int ErrorCode, const std::string& Text);
+  // Finds the record whose fields (";"-separated names, or "ROWID") equal Values (one value, or
+  // an array with one per field), searching the cache and fetching on as it runs past it; unless
+  // soStay it moves there. False, and no move, when none matches.
+  bool SearchRecord(const std::string& FieldNames, const Variant& Values,
+                    TSearchRecordOptions Options);
+  bool Locate(const std::string& KeyFields, const Variant& KeyValues,
+              TLocateOptions Options) override;
+  Variant Lookup(const std::string& KeyFields, const Variant& KeyValues,
+                 const std::string& ResultFields) override;
+  // Re-reads the current record from its row (with roAllFields through the set's own query); an
+  // edit in progress is cancelled and shows the new values.
+  void RefreshRecord();
+  // Locks ("for update nowait"), compares with the values as fetched, and/or re-reads the cached
+  // record at Index, asking OnApplyRecord first ("R", "L", "C"); returns whether the re-read
+  // changed a value. Errors arrive translated, as database errors.
+  bool LockCheckRefresh(bool Lock, bool Check, int Index, bool AllFields, bool Refresh);
   // Posts the pending edits of every open detail (recursively, details first).
   void PostDetails();
   void Post() override;
@@ -296,6 +323,31 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   // Cached-update log entries are kept by a later layer; none yet.
   bool UpdatesPending() const { return false; }
 
+  std::vector<TMessageTableRow> MessageTableRows(const std::string& Constraint);
+
+  // Refreshing, locking, savepoints (oracle_dataset_refresh.cpp)
+  std::string UpdatingTableText();
+  std::string RefreshStatement(bool AllFields, bool Lock);
+  void CopyVariablesUsedBy(TOracleQuery& Query);
+  int RowColumnOf(const TField* Field, TOracleQuery& Query) const;
+  bool SameAsRow(char* Record, TOracleQuery& Query);
+  bool FieldEqualsColumn(TField* Field, TOracleQuery& Query, int Column);
+  bool CopyRefreshedValues(int Index, TOracleQuery& Query);
+  bool SetSavepoint();
+  void RollbackToSavepoint();
+  void RollbackQuietly() noexcept;
+  void CommitAfterChange();
+
+  // Searching (oracle_dataset_search.cpp)
+  struct TSearchValue;
+  struct TSearchPlan;
+  int FindRecordIndex(const std::string& FieldNames, const Variant& Values,
+                      TSearchRecordOptions Options);
+  TSearchPlan PlanSearch(const std::string& FieldNames, const Variant& Values,
+                         TSearchRecordOptions Options);
+  bool RecordMatches(char* Record, const TSearchPlan& Plan);
+  bool FieldMatches(const TField* Field, const TSearchValue& Value, const TSearchPlan& Plan);
+
   // Applying a change (oracle_dataset_edit.cpp)
   void ApplyRecord(char Action);
   void StoreEditedBlobs(char* Record);
@@ -342,6 +394,8 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   bool pending_activation_ = false;
 
   TQBEDefinition qbe_definition_;
+  TOracleDictionary dictionary_;
+  std::unique_ptr<TOracleQuery> message_query_;
 
   // Record-set state
   TOracleFieldInfoList field_infos_;

@@ -185,7 +185,7 @@ void TOracleDataSet::AddFieldDef(int Index) {
     default:
       return;
   }
-  FieldDefs().Add(info.Name, type, size, info.NotNull, Index);
+  FieldDefs().Add(info.Name, type, size, dictionary_.RequiredFields() && info.NotNull, Index);
 }
 
 void TOracleDataSet::CompleteDescriptors() {

@@ -111,7 +111,7 @@ void TQBEDefinition::WriteFieldDefs(TStream& Stream) const {
   for (const auto& field : fields_) {
     WriteInt32(Stream, static_cast<std::int32_t>(field->FieldName().size()));
     Stream.WriteBuffer(field->FieldName().data(), std::int64_t(field->FieldName().size()));
-    const std::uint8_t flags[6] = {field->Queryable, field->MatchPrefix, field->CaseInsensitive,
+    const std::uint8_t flags[6] = {field->Queryable, field->MatchPrefix,   field->CaseInsensitive,
                                    field->DateOnly,  field->MatchAnywhere, field->Soundex};
     Stream.WriteBuffer(flags, sizeof flags);
   }

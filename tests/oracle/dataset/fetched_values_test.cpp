@@ -49,8 +49,8 @@ TEST(FetchedValuesTest, TextIsCutTrimmedAndLineFeedsLeftToTheQuery) {
   };
   const Case cases[] = {
       {"abc  ", 6, false, 10, 5, "abc  "}, {"abc \t ", 7, true, 10, 3, "abc"},
-      {"abcdef", 6, false, 4, 4, "abcd"},   {"   ", 4, true, 10, 0, ""},
-      {"a\nb", 4, false, 10, -1, nullptr},  {"abcdef", 3, false, 10, 3, "abc"},
+      {"abcdef", 6, false, 4, 4, "abcd"},  {"   ", 4, true, 10, 0, ""},
+      {"a\nb", 4, false, 10, -1, nullptr}, {"abcdef", 3, false, 10, 3, "abc"},
   };
   for (const Case& c : cases) {
     char target[16];

@@ -32,9 +32,8 @@ TEST(QBEDefinitionTest, SubjectsDefinitionHasItsExactBytes) {
     definition.AddField(name);
   const std::string on("\x01\x00\x00\x00\x00\x00", 6);
   const std::string expected = std::string("\x04\x00\x00\x00\x05\x00\x00\x00", 8) +
-                               Entry("PR_ID", on) + Entry("PR_NAZWA", on) +
-                               Entry("PR_SYMBOL", on) + Entry("PR_ROK", on) +
-                               Entry("PR_SEMESTR", on);
+                               Entry("PR_ID", on) + Entry("PR_NAZWA", on) + Entry("PR_SYMBOL", on) +
+                               Entry("PR_ROK", on) + Entry("PR_SEMESTR", on);
   EXPECT_EQ(expected.size(), 96u);
   EXPECT_EQ(Bytes(definition), expected);
   TQBEDefinition back;

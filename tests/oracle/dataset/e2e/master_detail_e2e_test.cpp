@@ -227,3 +227,30 @@ TEST_F(MasterDetailTest, AMasterInsertKeepsThePendingDetailRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Components go away in any order: a destroyed master unlinks its details, a destroyed detail
+// leaves its master, a destroyed session leaves its record sets closed and sessionless.
+TEST_F(MasterDetailTest, DestructionInAnyOrderLeavesNoDanglingLink) {
+  OpenAll();
+  depts_.reset();
+  EXPECT_EQ(emps_->Master(), nullptr);
+  EXPECT_FALSE(emps_->Active()) << "losing its master closes a detail";
+  emps_->Open();
+  EXPECT_EQ(emps_->RecordCount(), 2) << "a set of its own, with the value its variable kept";
+  tasks_->Open();
+  emps_.reset();
+  EXPECT_EQ(tasks_->Master(), nullptr);
+  auto session = std::make_unique<TOracleSession>(nullptr);
+  Connect(*session, "SCOTT", "tiger");
+  auto ds = NewDataSet("select * from dept");
+  ds->SetSession(session.get());
+  ds->Open();
+  session.reset();
+  EXPECT_FALSE(ds->Active());
+  EXPECT_EQ(ds->Session(), nullptr);
+  EXPECT_THROW(ds->Open(), Exception);
+}
+
+}  // namespace
