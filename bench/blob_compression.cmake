@@ -1,0 +1,1 @@
+add_bench(blob_compression DEPS oracle_dataset)
