@@ -103,6 +103,9 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   void SetCachedUpdates(bool Value) { cached_updates_ = Value; }
   bool CompressBLOBs() const { return compress_blobs_; }
   void SetCompressBLOBs(bool Value) { compress_blobs_ = Value; }
+  // Bytes compressed since the set was opened, and what they compressed to.
+  std::int64_t CompressedBytes() const { return compressed_bytes_; }
+  std::int64_t CompressedTo() const { return compressed_to_; }
   TOracleProviderOptions ProviderOptions() const { return provider_options_; }
   void SetProviderOptions(TOracleProviderOptions Value) { provider_options_ = Value; }
   bool DesignActivation() const { return design_activation_; }
@@ -318,8 +321,9 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   TOracleBlob* BlobOf(char* Record, const TField* Field) const;
   TOracleBlob* EditBlobOf(const TField* Field) const;
   int BlobIndex(const TField* Field) const;
-  // A fetched LONG RAW, BLOB or BFILE value as the application stored it.
+  // A fetched LONG RAW, BLOB or BFILE value as the application stored it, and the other way.
   std::string DecompressedBlob(TBlobField* Field, std::string Value);
+  std::string CompressedBlob(TBlobField* Field, const std::string& Value);
   // Cached-update log entries are kept by a later layer; none yet.
   bool UpdatesPending() const { return false; }
 
@@ -403,6 +407,8 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   bool unidirectional_ = false;
   bool cached_updates_ = false;
   bool compress_blobs_ = false;
+  std::int64_t compressed_bytes_ = 0;
+  std::int64_t compressed_to_ = 0;
   TOracleProviderOptions provider_options_;
   bool design_activation_ = false;
   bool detachable_ = false;
@@ -436,6 +442,7 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   char* filter_record_ = nullptr;
   bool setting_defaults_ = false;
   bool after_query_owed_ = false;
+  bool server_filled_ = false;  // the last insert left columns to the server
   bool keep_position_ = true;
   bool posting_insert_ = false;
   std::unique_ptr<TOracleQuery> dml_query_;

@@ -68,7 +68,9 @@ std::string TOracleDataSet::ValueExpression(TField* Field, TOracleQuery& Query,
   const std::string placeholder = ":" + name;
   const int type = info.OracleType;
   if (type == otCLOB || type == otBLOB) {
-    const std::string bytes = Field->AsString();
+    const std::string bytes =
+        type == otBLOB ? CompressedBlob(static_cast<TBlobField*>(Field), Field->AsString())
+                       : Field->AsString();
     if (TemporaryLOBsAvailable() && !info.IsXml) {
       auto lob = TLOBLocator::CreateTemporary(
           Session(), Session()->Preferences()->TemporaryLOB() == tlCache, type);
@@ -99,7 +101,8 @@ std::string TOracleDataSet::ValueExpression(TField* Field, TOracleQuery& Query,
       break;
     case otLongRaw:
       Query.DeclareVariable(name, otLongRaw);
-      Query.SetVariable(name, VarFromBytes(std::string_view(Field->AsString())));
+      Query.SetVariable(name, VarFromBytes(std::string_view(CompressedBlob(
+                                  static_cast<TBlobField*>(Field), Field->AsString()))));
       break;
     default:
       Query.DeclareVariable(name, type == otReference ? otString : type);
@@ -189,7 +192,10 @@ bool TOracleDataSet::FieldChanged(TField* Field, char* Fetched) {
 
 void TOracleDataSet::WriteReturnedLOBs(TApplyStatement& Statement) {
   for (auto& [field, lob] : Statement.Writes) {
-    const std::string value = field->AsString();
+    const std::string value =
+        lob->LOBType() == otCLOB
+            ? field->AsString()
+            : CompressedBlob(static_cast<TBlobField*>(field), field->AsString());
     if (!value.empty()) lob->SetAsString(value);
   }
 }
@@ -238,19 +244,23 @@ void TOracleDataSet::ApplyUpdate(TOracleQuery& Query, char* Fetched) {
 std::string TOracleDataSet::ApplyInsert(TOracleQuery& Query) {
   TApplyStatement statement;
   TForgetVariables forget(Query);
+  server_filled_ = false;
   std::string columns, values;
   for (TField* field : Fields()) {
     if (!TakesPart(field)) continue;
     const TOracleFieldInfo& info = field_infos_.Items(field->FieldNo());
     std::string value;
-    if (!ValueEmpty(field))
+    if (!ValueEmpty(field)) {
       value = ValueExpression(field, Query, statement);
-    else if (!Trim(field->DefaultExpression()).empty())
+    } else if (!Trim(field->DefaultExpression()).empty()) {
       value = field->DefaultExpression();
-    else if (EmptyExpression(info) != "null")
+      server_filled_ = true;
+    } else if (EmptyExpression(info) != "null") {
       value = EmptyExpression(info);
-    else
+    } else {
+      server_filled_ = true;  // the column's default, if any, is the server's
       continue;
+    }
     columns += (columns.empty() ? "" : ", ") + info.ColumnName;
     values += (values.empty() ? "" : ", ") + value;
   }

@@ -63,8 +63,11 @@ void TOracleDataSet::InternalPost() {
 }
 
 bool TOracleDataSet::NeedsRefreshAfterPost(bool Inserting) const {
-  if (rowid_column_ < 0) return false;
+  if (rowid_column_ < 0 || RecordRowId(ActiveBuffer()).empty()) return false;
   if (refresh_options_.Contains(Inserting ? roAfterInsert : roAfterUpdate)) return true;
+  // Columns the insert left to the server may hold its defaults now: without them the next
+  // comparison would take the server's values for another user's change.
+  if (Inserting && server_filled_) return true;
   for (const TField* field : Fields())
     if (!Trim(field->DefaultExpression()).empty()) return true;
   return false;

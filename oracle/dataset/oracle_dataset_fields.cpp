@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/db/field.h"
+#include "oracle/dataset/blob_compression.h"
 #include "oracle/dataset/oracle_blob.h"
 #include "oracle/dataset/oracle_dataset.h"
 #include "oracle/dataset/record_data_list.h"
@@ -147,7 +148,9 @@ std::unique_ptr<TStream> TOracleDataSet::CreateBlobStream(TField* Field, TBlobSt
   if (Mode != bmRead && editing && Field->ReadOnly())
     DatabaseError(FormatDbMessage(dbmsg::FieldReadOnly, {Field->DisplayName()}));
   char* record = RecordForState();
-  const bool own = (modified || Mode != bmRead) && state != dsNewValue && state != dsOldValue;
+  // Only the record being edited has its values in the set's own list; a filter, a search or a
+  // comparison reading another record during an edit reads that record's.
+  const bool own = (modified || Mode != bmRead) && (editing || state == dsBrowse);
   TOracleBlob* blob = own ? EditBlobOf(Field) : BlobOf(record, Field);
   // Reading and writing an unmodified value starts from the record's value.
   if (own && !modified && Mode == bmReadWrite && blob) {
@@ -167,6 +170,8 @@ TUpdateStatus TOracleDataSet::UpdateStatus() const {
 }
 
 std::string TOracleDataSet::DecompressedBlob(TBlobField* Field, std::string Value) {
+  // The built-in codec's values are recognised by their marker, whatever CompressBLOBs says.
+  if (IsCompressedBlob(Value)) return PlainBlobValue(Value);
   if (Value.empty() || !compress_blobs_ || !OnDecompressBLOB) return Value;
   TMemoryStream in;
   TMemoryStream out;
@@ -175,4 +180,25 @@ std::string TOracleDataSet::DecompressedBlob(TBlobField* Field, std::string Valu
   OnDecompressBLOB(this, Field, &in, &out);
   if (out.Size() == 0) return Value;
   return std::string(out.Memory(), static_cast<std::size_t>(out.Size()));
+}
+
+// The bytes written for a LONG RAW, BLOB or BFILE value: compressed with CompressBLOBs (by
+// OnCompressBLOB, else the built-in codec behind its marker) when that produced something.
+std::string TOracleDataSet::CompressedBlob(TBlobField* Field, const std::string& Value) {
+  if (!compress_blobs_ || Value.empty()) return Value;
+  std::string stored;
+  if (OnCompressBLOB) {
+    TMemoryStream in;
+    TMemoryStream out;
+    in.Write(Value.data(), static_cast<std::int64_t>(Value.size()));
+    in.Seek(0, soBeginning);
+    OnCompressBLOB(this, Field, &in, &out);
+    stored.assign(out.Memory() ? out.Memory() : "", static_cast<std::size_t>(out.Size()));
+  } else {
+    stored = CompressedBlobValue(Value);
+  }
+  if (stored.empty()) return Value;
+  compressed_bytes_ += Value.size();
+  compressed_to_ += stored.size();
+  return stored;
 }

@@ -24,6 +24,7 @@ bool IsDataField(const TField* Field) {
 void TOracleDataSet::InternalOpen() {
   opening_ = true;
   current_index_ = -1;
+  compressed_bytes_ = compressed_to_ = 0;
   SetBookmarkSize(sizeof(std::int32_t));
   try {
     CreateAndBindFields();

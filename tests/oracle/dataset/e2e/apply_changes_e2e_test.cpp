@@ -1,0 +1,194 @@
+// Posting and deleting through the statements the record set builds: only changed columns are
+// updated, only non-empty ones inserted, rows deleted by rowid or key, LOBs written, values
+// compressed, each change committed, and what another session did meanwhile reported.
+#include <gtest/gtest.h>
+
+#include "framework/db/blob_fields.h"
+#include "oracle/dataset/blob_compression.h"
+#include "oracle/session/session.h"
+#include "tests/oracle/dataset/e2e/dataset_fixture.h"
+
+namespace {
+
+class ApplyChangesTest : public DataSetTest {
+ protected:
+  void SetUp() override {
+    DataSetTest::SetUp();
+    Run("create table w (id number(9) constraint w_pk primary key, name varchar2(30), "
+        "amount number(10,2) default 7, note clob, data blob)");
+    Run("insert into w (id, name, amount) values (1, 'one', 1)");
+    Run("insert into w (id, name, amount) values (2, 'two', 2)");
+    session_.Commit();
+    Connect(other_, "SCOTT", "tiger");
+  }
+  void TearDown() override {
+    ds_.reset();
+    other_.LogOff();
+    DataSetTest::TearDown();
+  }
+  TOracleDataSet& Open(const std::string& Sql = "select rowid, w.* from w order by id") {
+    ds_ = NewDataSet(Sql);
+    ds_->Open();
+    return *ds_;
+  }
+  // What another session sees (so only committed work counts).
+  int OtherInt(const std::string& Sql) { return QueryInt(other_, Sql); }
+  std::string ErrorOf(const std::function<void()>& Action) {
+    try {
+      Action();
+    } catch (const EDatabaseError& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+  TOracleSession other_{nullptr};
+  std::unique_ptr<TOracleDataSet> ds_;
+};
+
+TEST_F(ApplyChangesTest, UpdatesOnlyWhatChangedAndCommits) {
+  TOracleDataSet& ds = Open();
+  ds.Edit();
+  ds.FieldByName("NAME")->SetAsString("uno");
+  StartLog();
+  ds.Post();
+  EXPECT_EQ(Logged("update W\nset NAME = :v2\nwhere rowid = :varnel__rowid"), 1) << StatementLog();
+  EXPECT_EQ(Logged("AMOUNT ="), 0);
+  EXPECT_EQ(OtherInt("select count(*) from w where name = 'uno'"), 1) << "committed";
+  // An edit that changes nothing writes nothing.
+  ds.Edit();
+  ds.FieldByName("NAME")->SetAsString("uno");
+  StartLog();
+  ds.Post();
+  EXPECT_EQ(Logged("update W"), 0);
+  // Emptying a column writes null.
+  ds.Edit();
+  ds.FieldByName("NAME")->Clear();
+  ds.Post();
+  EXPECT_EQ(OtherInt("select count(*) from w where id = 1 and name is null"), 1);
+}
+
+TEST_F(ApplyChangesTest, InsertsTheGivenColumnsAndLearnsTheRowId) {
+  TOracleDataSet& ds = Open();
+  ds.Append();
+  ds.FieldByName("ID")->SetAsInteger(3);
+  StartLog();
+  ds.Post();
+  EXPECT_EQ(Logged("insert into W\n  (ID)\nvalues\n  (:v1)"), 1) << StatementLog();
+  EXPECT_EQ(OtherInt("select amount from w where id = 3"), 7) << "the column default applied";
+  EXPECT_EQ(ds.RowId(), Text("select rowid from w where id = 3"));
+  EXPECT_EQ(ds.RecordCount(), 3);
+  // The new record can be changed and deleted by its rowid at once.
+  ds.Edit();
+  ds.FieldByName("NAME")->SetAsString("three");
+  ds.Post();
+  EXPECT_EQ(OtherInt("select count(*) from w where name = 'three'"), 1);
+  ds.Delete();
+  EXPECT_EQ(OtherInt("select count(*) from w where id = 3"), 0);
+  EXPECT_EQ(ds.RecordCount(), 2);
+  // A new record without any value is kept in the set, and nothing is inserted.
+  TOracleDataSet& optional = Open("select rowid, name, amount from w");
+  StartLog();
+  optional.Append();
+  optional.Post();
+  EXPECT_EQ(Logged("insert"), 0);
+  EXPECT_EQ(optional.RecordCount(), 3);
+}
+
+TEST_F(ApplyChangesTest, ErrorsKeepTheRecordAndArriveTranslated) {
+  TOracleDataSet& ds = Open();
+  ds.Append();
+  ds.FieldByName("ID")->SetAsInteger(1);
+  EXPECT_NE(ErrorOf([&] { ds.Post(); }).find("ORA-00001"), std::string::npos);
+  EXPECT_EQ(ds.State(), dsInsert) << "the record stays to be corrected";
+  ds.OracleDictionary()->SetUseMessageTable(false);
+  ds.OnTranslateMessage = [](TOracleDataSet*, int, const std::string& Constraint, char Action,
+                             std::string& Msg) { Msg = std::string(1, Action) + ":" + Constraint; };
+  EXPECT_EQ(ErrorOf([&] { ds.Post(); }), "I:W_PK");
+  ds.FieldByName("ID")->SetAsInteger(4);
+  ds.Post();
+  EXPECT_EQ(OtherInt("select count(*) from w"), 3);
+}
+
+TEST_F(ApplyChangesTest, LockingModesMeetAnotherSessionsWork) {
+  TOracleDataSet& ds = Open();
+  // Default lmCheckImmediate: editing a row changed since it was fetched.
+  Exec(other_, "update w set amount = 11 where id = 1");
+  other_.Commit();
+  EXPECT_EQ(ErrorOf([&] { ds.Edit(); }), "Record has been changed by another user");
+  ds.Refresh();
+  // lmLockImmediate: a row another session holds.
+  ds.SetLockingMode(lmLockImmediate);
+  Exec(other_, "update w set amount = 12 where id = 1");
+  EXPECT_EQ(ErrorOf([&] { ds.Edit(); }), "Record is locked by another user");
+  other_.Rollback();
+  ds.Edit();
+  EXPECT_THROW(Exec(other_, "select id from w where id = 1 for update nowait"), EOracleError)
+      << "the edit holds the row";
+  ds.Cancel();
+  Exec(other_, "select id from w where id = 1 for update nowait");  // released by the cancel
+  other_.Rollback();
+  // lmNone: an update of a row deleted meanwhile.
+  ds.SetLockingMode(lmNone);
+  ds.Last();
+  Exec(other_, "delete from w where id = 2");
+  other_.Commit();
+  ds.Edit();
+  ds.FieldByName("NAME")->SetAsString("gone");
+  EXPECT_EQ(ErrorOf([&] { ds.Post(); }), "Record has been deleted by another user");
+}
+
+TEST_F(ApplyChangesTest, LobsAreWrittenWithAndWithoutTemporaryLobs) {
+  const std::string text(100000, 'x');
+  for (TTemporaryLOBOption option : {tlCache, tlNone}) {
+    SCOPED_TRACE(option);
+    session_.Preferences()->SetTemporaryLOB(option);
+    TOracleDataSet& ds = Open();
+    ds.Edit();
+    ds.FieldByName("NOTE")->SetAsString(text + std::to_string(option));
+    StartLog();
+    ds.Post();
+    if (option == tlNone) {
+      EXPECT_EQ(Logged("NOTE = empty_clob()"), 1) << StatementLog();
+      EXPECT_EQ(Logged("returning NOTE, rowid into :v4, :varnel__rowid"), 1);
+    }
+    EXPECT_EQ(OtherInt("select dbms_lob.getlength(note) from w where id = 1"), 100001);
+    ds.Refresh();
+    EXPECT_EQ(ds.FieldByName("NOTE")->AsString(), text + std::to_string(option));
+  }
+}
+
+TEST_F(ApplyChangesTest, CompressedBlobsCarryTheMarkerAndReadBack) {
+  TOracleDataSet& ds = Open();
+  ds.SetCompressBLOBs(true);
+  const std::string bytes(20000, 'b');
+  ds.Edit();
+  static_cast<TBlobField*>(ds.FieldByName("DATA"))->SetAsString(bytes);
+  ds.Post();
+  EXPECT_GT(ds.CompressedBytes(), ds.CompressedTo());
+  auto stored = NewQuery("select data from w where id = 1");
+  stored->Execute();
+  const std::string raw = stored->FieldAsString(0);
+  EXPECT_TRUE(IsCompressedBlob(raw));
+  EXPECT_LT(raw.size(), 1000u);
+  // Read back by a set that does not compress: the marker is enough.
+  TOracleDataSet& plain = Open();
+  EXPECT_FALSE(plain.CompressBLOBs());
+  EXPECT_EQ(plain.FieldByName("DATA")->AsString(), bytes);
+}
+
+TEST_F(ApplyChangesTest, UniqueFieldsIdentifyRows) {
+  TOracleDataSet& ds = Open("select w.* from w order by id");
+  ds.SetUniqueFields("ID");
+  ds.OnApplyRecord = nullptr;
+  EXPECT_FALSE(ds.CanModify()) << "without a rowid column the set cannot be changed";
+  TOracleDataSet& keyed = Open();
+  keyed.SetUniqueFields("ID");
+  keyed.Edit();
+  keyed.FieldByName("NAME")->SetAsString("keyed");
+  StartLog();
+  keyed.Post();
+  EXPECT_EQ(Logged("where ID = :varnel__key1"), 1) << StatementLog();
+  EXPECT_EQ(OtherInt("select count(*) from w where name = 'keyed'"), 1);
+}
+
+}  // namespace
