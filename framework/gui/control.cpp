@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "framework/gui/application.h"
+#include "framework/gui/control_drag.h"
 #include "framework/gui/control_host.h"
 #include "framework/gui/custom_form.h"
 #include "framework/gui/popup_menu.h"
@@ -21,6 +22,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
   Destroying();
+  DragControlDestroying(this);
   if (auto* host = dynamic_cast<TControlHost*>(widget_.get())) host->Detach();
   if (TApplication* app = ApplicationIfExists()) app->ControlDestroying(this);
   if (parent_) parent_->RemoveControl(this);
@@ -258,6 +260,8 @@ void TControl::Click() {
 }
 
 void TControl::HostMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double) {
+  press_pos_ = {X, Y};
+  if (Button == mbLeft && drag_mode_ == dmAutomatic && !Double) BeginDrag(false);
   if (Double) {
     Shift.Include(ssDouble);
     DblClick();
@@ -267,9 +271,17 @@ void TControl::HostMouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   MouseDown(Button, Shift, X, Y);
 }
 
-void TControl::HostMouseMove(TShiftState Shift, int X, int Y) { MouseMove(Shift, X, Y); }
+void TControl::HostMouseMove(TShiftState Shift, int X, int Y) {
+  if (DragMouseMove(this, X, Y)) return;
+  MouseMove(Shift, X, Y);
+}
 
 void TControl::HostMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (DragMouseUp(this, X, Y)) {
+    SetControlStateFlag(csLButtonDown, false);
+    SetControlStateFlag(csClicked, false);
+    return;
+  }
   const bool clicked = Button == mbLeft && control_state_.Contains(csClicked);
   if (Button == mbLeft) {
     SetControlStateFlag(csLButtonDown, false);
@@ -294,6 +306,42 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+// A turn the control leaves unused goes to its parent, as the platform's default handling does.
+bool TControl::HostMouseWheel(TShiftState Shift, int WheelDelta, TPoint P) {
+  if (DoMouseWheel(Shift, WheelDelta, ClientToScreen(P))) return true;
+  return parent_ && parent_->HostMouseWheel(Shift, WheelDelta, {P.X + left_, P.Y + top_});
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (handled) return true;
+  wheel_accumulator_ += WheelDelta;
+  while (wheel_accumulator_ >= kWheelDelta || wheel_accumulator_ <= -kWheelDelta) {
+    // Take the notch off first: a handler may turn the wheel again (a nested event).
+    if (wheel_accumulator_ < 0) {
+      wheel_accumulator_ += kWheelDelta;
+      handled = DoMouseWheelDown(Shift, MousePos);
+    } else {
+      wheel_accumulator_ -= kWheelDelta;
+      handled = DoMouseWheelUp(Shift, MousePos);
+    }
+  }
+  return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
+  return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
+  return handled;
 }
 
 void TControl::DblClick() {

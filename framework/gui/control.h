@@ -23,6 +23,9 @@ class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* AOwner);
@@ -122,6 +125,25 @@ class TControl : public TComponent {
   // Performs the control's click (events, actions, modal result).
   virtual void Click();
 
+  // Dragging (one drag at a time, within the source's window). BeginDrag starts at once with
+  // Immediate, else once the mouse moved Threshold pixels (-1: 5) with the button down; until
+  // then the mouse events arrive as usual, afterwards they belong to the drag. The cursor is
+  // DragCursor over a control that accepts the drop, crNoDrop elsewhere.
+  TDragMode DragMode() const { return drag_mode_; }
+  void SetDragMode(TDragMode Value) { drag_mode_ = Value; }
+  TCursor DragCursor() const { return drag_cursor_; }
+  void SetDragCursor(TCursor Value) { drag_cursor_ = Value; }
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  std::function<void(TObject* Sender)> OnStartDrag;
+  std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                     bool& Accept)>
+      OnDragOver;
+  std::function<void(TObject* Sender, TObject* Source, int X, int Y)> OnDragDrop;
+  // Target is nullptr when the drag was cancelled or dropped where nobody accepted it.
+  std::function<void(TObject* Sender, TObject* Target, int X, int Y)> OnEndDrag;
+
   // Events.
   std::function<void(TObject* Sender)> OnClick;
   std::function<void(TObject* Sender)> OnDblClick;
@@ -133,11 +155,23 @@ class TControl : public TComponent {
   std::function<void(TObject* Sender)> OnMouseEnter;
   std::function<void(TObject* Sender)> OnMouseLeave;
   std::function<void(TObject* Sender)> OnResize;
+  // WheelDelta in the platform's units (120 a notch, positive away from the user); MousePos in
+  // screen coordinates. Setting Handled stops the default handling.
+  std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos,
+                     bool& Handled)>
+      OnMouseWheel;
+  std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>
+      OnMouseWheelDown;
+  std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>
+      OnMouseWheelUp;
 
   // Entry points of the host widget (and of tests that drive a control without Qt events).
   void HostMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double);
   void HostMouseMove(TShiftState Shift, int X, int Y);
   void HostMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // A wheel turn of WheelDelta units at client point P; true when this control or, for a turn it
+  // left unused, one of its parents used it.
+  bool HostMouseWheel(TShiftState Shift, int WheelDelta, TPoint P);
   // The mouse entered or left this control (FromChild nullptr) or, forwarded, one of its children.
   virtual void CMMouseEnter(TControl* FromChild);
   virtual void CMMouseLeave(TControl* FromChild);
@@ -150,6 +184,18 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void DblClick();
+  // Drag notifications; DragOver accepts only when OnDragOver is assigned and agrees.
+  virtual void DoStartDrag();
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TObject* Source, int X, int Y);
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
+  // OnMouseWheel first; unless handled, the delta is accumulated and every full notch (120) calls
+  // DoMouseWheelDown or DoMouseWheelUp, so a high-resolution wheel acts once per notch.
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  // The part of a turn not yet worth a notch.
+  int WheelAccumulator() const { return wheel_accumulator_; }
   virtual void Resize();
   // Change notifications (the framework's CM_* messages).
   virtual void EnabledChanged() { Invalidate(); }
@@ -177,6 +223,7 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  friend struct TDragAccess;
   void DestroyWidget();
 
   TWinControl* parent_ = nullptr;
@@ -197,6 +244,10 @@ class TControl : public TComponent {
   bool show_hint_ = false;
   bool parent_show_hint_ = true;
   TCursor cursor_ = crDefault;
+  int wheel_accumulator_ = 0;
+  TDragMode drag_mode_ = dmManual;
+  TPoint press_pos_;  // where the last press was, for a drag's threshold
+  TCursor drag_cursor_ = crDrag;
   TPopupMenu* popup_menu_ = nullptr;
   TBiDiMode bidi_mode_ = bdLeftToRight;
   TControlStyle control_style_{csCaptureMouse, csClickEvents, csDoubleClicks};

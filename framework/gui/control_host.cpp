@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "framework/core/ui_hooks.h"
 #include "framework/gui/application.h"
@@ -188,6 +189,17 @@ void TControlHost::enterEvent(QEnterEvent*) {
 
 void TControlHost::leaveEvent(QEvent*) {
   if (control_) Guarded([&] { control_->CMMouseLeave(nullptr); });
+}
+
+void TControlHost::wheelEvent(QWheelEvent* E) {
+  // The control passes an unused turn to its parents itself; Qt must not do it again.
+  E->accept();
+  if (!control_) return;
+  Guarded([&] {
+    const QPoint p = E->position().toPoint();
+    control_->HostMouseWheel(ShiftFromQt(E->modifiers(), E->buttons()), E->angleDelta().y(),
+                             {p.x(), p.y()});
+  });
 }
 
 void TControlHost::keyPressEvent(QKeyEvent* E) {

@@ -28,6 +28,7 @@ class TControlHost : public QWidget {
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void enterEvent(QEnterEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void keyReleaseEvent(QKeyEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;

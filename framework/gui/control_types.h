@@ -33,6 +33,9 @@ using TControlState = TFlagSet<TControlStateItem>;
 
 enum TBiDiMode { bdLeftToRight, bdRightToLeft };
 
+// One notch of a mouse wheel, in the units wheel deltas come in.
+constexpr int kWheelDelta = 120;
+
 // Cursors beyond the ones the non-visual layers know (ui_hooks.h).
 constexpr TCursor crNone = -1;
 constexpr TCursor crArrow = -2;
@@ -40,7 +43,12 @@ constexpr TCursor crCross = -3;
 constexpr TCursor crIBeam = -4;
 constexpr TCursor crSizeNS = -7;
 constexpr TCursor crSizeWE = -9;
-constexpr TCursor crNo = -12;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crNo = -18;
 constexpr TCursor crHandPoint = -21;
 
 // Virtual key codes.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <vector>
 
 #include "framework/gui/application.h"
 #include "framework/gui/button.h"
@@ -54,14 +55,24 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     throw EInvalidOperation("Cannot focus a disabled or invisible window");
   TWinControl* old = active_control_;
   active_control_ = Control;
-  if (old) old->DoExit();
-  // An OnExit handler may have moved the focus elsewhere already.
-  if (active_control_ != Control) return;
+  // Left are the old control and its parents up to the one that also holds the new control (a
+  // grid is not left when the focus goes into its own editor), innermost first.
+  for (TWinControl* c = old; c && c != this && !(Control && c->ContainsControl(Control));
+       c = c->Parent()) {
+    c->DoExit();
+    // An OnExit handler may have moved the focus elsewhere already.
+    if (active_control_ != Control) return;
+  }
   BroadcastFocusChanged(this, Control);
   if (Control) {
     if (Control->HandleAllocated() && !Control->Widget()->hasFocus())
       Control->Widget()->setFocus(Qt::OtherFocusReason);
-    Control->DoEnter();
+    // Entered, outermost first, are the ones that did not hold the focus already.
+    std::vector<TWinControl*> entered;
+    for (TWinControl* c = Control; c && c != this && !(old && c->ContainsControl(old));
+         c = c->Parent())
+      entered.push_back(c);
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it) (*it)->DoEnter();
   }
 }
 
@@ -83,6 +94,11 @@ void TCustomForm::SelectNext(TWinControl* Current, bool Forward) {
   std::erase_if(list, [](TWinControl* c) { return !c->CanFocus(); });
   if (list.empty()) return;
   auto it = std::find(list.begin(), list.end(), Current);
+  // A control that is no stop itself (a grid's editor) counts as the stop that holds it.
+  for (TWinControl* c = Current; it == list.end() && c && c->Parent();) {
+    c = c->Parent();
+    it = std::find(list.begin(), list.end(), c);
+  }
   std::size_t i;
   if (it == list.end())
     i = Forward ? 0 : list.size() - 1;

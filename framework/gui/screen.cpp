@@ -49,7 +49,16 @@ int QtCursorShape(TCursor Cursor) {
     case crSizeWE:
       return Qt::SizeHorCursor;
     case crNo:
+    case crNoDrop:
       return Qt::ForbiddenCursor;
+    case crDrag:
+      return Qt::DragMoveCursor;
+    case crMultiDrag:
+      return Qt::DragCopyCursor;
+    case crHSplit:
+      return Qt::SplitHCursor;
+    case crVSplit:
+      return Qt::SplitVCursor;
     case crHandPoint:
       return Qt::PointingHandCursor;
     case crNone:

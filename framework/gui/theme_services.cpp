@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 
 #include "framework/core/module_state.h"
 #include "framework/gui/canvas.h"
@@ -57,6 +58,50 @@ QStyleOptionButton ButtonOption(TThemedButton Element, const TRect& R) {
 
 bool IsCheckBox(TThemedButton Element) { return Element >= tbCheckBoxUncheckedNormal; }
 
+void DrawHeader(const QStyle& Style, QPainter& P, TThemedHeader Element, const TRect& R) {
+  QStyleOptionHeader opt;
+  opt.rect = ToQRect(R);
+  opt.palette = TThemeServices::SystemPalette();
+  opt.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Horizontal;
+  opt.position = QStyleOptionHeader::Middle;
+  // Fusion draws hover and press alike; the face colour tells them apart.
+  if (Element == thHeaderItemHot) {
+    opt.state |= QStyle::State_MouseOver | QStyle::State_Raised;
+    opt.palette.setColor(QPalette::Button, ToQColor(clBtnHighlight));
+  } else if (Element == thHeaderItemPressed) {
+    opt.state |= QStyle::State_Sunken | QStyle::State_On;
+    opt.palette.setColor(QPalette::Button, ToQColor(clBtnShadow));
+  } else {
+    opt.state |= QStyle::State_Raised;
+  }
+  Style.drawControl(QStyle::CE_HeaderSection, &opt, &P);
+}
+
+// A bevelled button with the arrow; the four states of the four directions come in that order.
+void DrawArrowButton(const QStyle& Style, QPainter& P, TThemedScrollBar Element, const TRect& R) {
+  const int direction = Element / 4, state = Element % 4;
+  QStyleOptionButton opt;
+  opt.rect = ToQRect(R);
+  opt.palette = TThemeServices::SystemPalette();
+  opt.state = QStyle::State_Enabled | QStyle::State_Active;
+  if (state == 1) opt.state |= QStyle::State_MouseOver;
+  if (state == 2)
+    opt.state |= QStyle::State_Sunken;
+  else
+    opt.state |= QStyle::State_Raised;
+  if (state == 3) {
+    opt.state &= ~QStyle::State_Enabled;
+    opt.palette.setCurrentColorGroup(QPalette::Disabled);
+  }
+  Style.drawControl(QStyle::CE_PushButtonBevel, &opt, &P);
+  static constexpr QStyle::PrimitiveElement kArrows[] = {
+      QStyle::PE_IndicatorArrowUp, QStyle::PE_IndicatorArrowDown, QStyle::PE_IndicatorArrowLeft,
+      QStyle::PE_IndicatorArrowRight};
+  QStyleOption arrow = opt;
+  if (state == 2) arrow.rect.translate(1, 1);
+  Style.drawPrimitive(kArrows[direction], &arrow, &P);
+}
+
 }  // namespace
 
 TThemeServices* ThemeServices() {
@@ -100,6 +145,14 @@ QPalette TThemeServices::SystemPalette() {
 void TThemeServices::DrawElement(TCanvas& Canvas, TThemedElementDetails Details,
                                  const TRect& R) const {
   if (!style_ || IsRectEmpty(R)) return;
+  if (Details.Kind == teHeader) {
+    Canvas.WithPainter([&](QPainter& p) { DrawHeader(*style_, p, Details.Header, R); });
+    return;
+  }
+  if (Details.Kind == teScrollBar) {
+    Canvas.WithPainter([&](QPainter& p) { DrawArrowButton(*style_, p, Details.ScrollBar, R); });
+    return;
+  }
   const QStyleOptionButton opt = ButtonOption(Details.Element, R);
   Canvas.WithPainter([&](QPainter& p) {
     if (IsCheckBox(Details.Element))
@@ -111,6 +164,11 @@ void TThemeServices::DrawElement(TCanvas& Canvas, TThemedElementDetails Details,
 
 TRect TThemeServices::ContentRect(TThemedElementDetails Details, const TRect& R) const {
   if (!style_) return R;
+  if (Details.Kind != teButton) {
+    TRect r = R;
+    InflateRect(r, -2, -2);
+    return r;
+  }
   const QStyleOptionButton opt = ButtonOption(Details.Element, R);
   return FromQRect(style_->subElementRect(QStyle::SE_PushButtonContents, &opt));
 }

@@ -25,8 +25,36 @@ enum TThemedButton {
   tbCheckBoxCheckedDisabled,
 };
 
+// Header items (grid titles and fixed cells).
+enum TThemedHeader { thHeaderItemNormal, thHeaderItemHot, thHeaderItemPressed };
+
+// Arrow buttons of scroll bars (also drawn on their own, for example in grid titles).
+enum TThemedScrollBar {
+  tsArrowBtnUpNormal,
+  tsArrowBtnUpHot,
+  tsArrowBtnUpPressed,
+  tsArrowBtnUpDisabled,
+  tsArrowBtnDownNormal,
+  tsArrowBtnDownHot,
+  tsArrowBtnDownPressed,
+  tsArrowBtnDownDisabled,
+  tsArrowBtnLeftNormal,
+  tsArrowBtnLeftHot,
+  tsArrowBtnLeftPressed,
+  tsArrowBtnLeftDisabled,
+  tsArrowBtnRightNormal,
+  tsArrowBtnRightHot,
+  tsArrowBtnRightPressed,
+  tsArrowBtnRightDisabled,
+};
+
+enum TThemedElement { teButton, teHeader, teScrollBar };
+
 struct TThemedElementDetails {
+  TThemedElement Kind = teButton;
   TThemedButton Element = tbPushButtonNormal;
+  TThemedHeader Header = thHeaderItemNormal;
+  TThemedScrollBar ScrollBar = tsArrowBtnUpNormal;
 };
 
 class TThemeServices {
@@ -40,7 +68,21 @@ class TThemeServices {
   bool ThemesEnabled() const { return enabled_ && ThemesAvailable(); }
   void SetThemesEnabled(bool Value) { enabled_ = Value; }
 
-  TThemedElementDetails GetElementDetails(TThemedButton Element) const { return {Element}; }
+  TThemedElementDetails GetElementDetails(TThemedButton Element) const {
+    return {teButton, Element};
+  }
+  TThemedElementDetails GetElementDetails(TThemedHeader Element) const {
+    TThemedElementDetails d;
+    d.Kind = teHeader;
+    d.Header = Element;
+    return d;
+  }
+  TThemedElementDetails GetElementDetails(TThemedScrollBar Element) const {
+    TThemedElementDetails d;
+    d.Kind = teScrollBar;
+    d.ScrollBar = Element;
+    return d;
+  }
   void DrawElement(TCanvas& Canvas, TThemedElementDetails Details, const TRect& R) const;
   // The part of R inside the element's frame, where glyph and caption go.
   TRect ContentRect(TThemedElementDetails Details, const TRect& R) const;

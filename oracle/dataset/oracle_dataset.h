@@ -207,6 +207,13 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
               TLocateOptions Options) override;
   Variant Lookup(const std::string& KeyFields, const Variant& KeyValues,
                  const std::string& ResultFields) override;
+  // Re-reads the current record from its row (with roAllFields through the set's own query); an
+  // edit in progress is cancelled and shows the new values.
+  void RefreshRecord();
+  // Locks ("for update nowait"), compares with the values as fetched, and/or re-reads the cached
+  // record at Index, asking OnApplyRecord first ("R", "L", "C"); returns whether the re-read
+  // changed a value. Errors arrive translated, as database errors.
+  bool LockCheckRefresh(bool Lock, bool Check, int Index, bool AllFields, bool Refresh);
   // Posts the pending edits of every open detail (recursively, details first).
   void PostDetails();
   void Post() override;
@@ -317,6 +324,19 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   bool UpdatesPending() const { return false; }
 
   std::vector<TMessageTableRow> MessageTableRows(const std::string& Constraint);
+
+  // Refreshing, locking, savepoints (oracle_dataset_refresh.cpp)
+  std::string UpdatingTableText();
+  std::string RefreshStatement(bool AllFields, bool Lock);
+  void CopyVariablesUsedBy(TOracleQuery& Query);
+  int RowColumnOf(const TField* Field, TOracleQuery& Query) const;
+  bool SameAsRow(char* Record, TOracleQuery& Query);
+  bool FieldEqualsColumn(TField* Field, TOracleQuery& Query, int Column);
+  bool CopyRefreshedValues(int Index, TOracleQuery& Query);
+  bool SetSavepoint();
+  void RollbackToSavepoint();
+  void RollbackQuietly() noexcept;
+  void CommitAfterChange();
 
   // Searching (oracle_dataset_search.cpp)
   struct TSearchValue;

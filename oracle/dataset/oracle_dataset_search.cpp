@@ -162,9 +162,7 @@ TOracleDataSet::TSearchPlan TOracleDataSet::PlanSearch(const std::string& FieldN
         case ftDateTime:
         case ftTimeStamp:
           value.Kind = ckDateTime;
-          value.Float = VarIsStr(raw)
-                            ? StrToDateTime(raw.AsString())
-                            : raw.AsDateTime();
+          value.Float = VarIsStr(raw) ? StrToDateTime(raw.AsString()) : raw.AsDateTime();
           if (Options.Contains(soDateOnly)) value.Float = std::trunc(value.Float);
           break;
         default:

@@ -203,6 +203,8 @@ TEST_F(ControlTest, ExceptionsInEventHandlersGoToTheApplication) {
   EXPECT_EQ(boxes.Requests()[1].Text, "paint failed.");
   EXPECT_EQ(boxes.Requests()[1].Type, mtError);
   form_.Hide();
+  // A repaint of the shown form fails again; its queued message must not outlive the recorder.
+  Application()->ProcessMessages();
 }
 
 TEST_F(ControlTest, ParentingErrors) {

@@ -127,6 +127,38 @@ TEST_F(FormTest, EnterAndExitFollowTheActiveControl) {
   form_.Hide();
 }
 
+// A control holding the focus in one of its children (a grid and its editor) is neither left
+// when the focus goes into the child nor entered again when it comes back; leaving both exits
+// the child first, then its holder.
+TEST_F(FormTest, EnterAndExitStopAtTheControlThatHoldsBothEnds) {
+  std::vector<std::string> log;
+  auto* holder = new TEdit(&form_);  // owned by the form; stands for a grid
+  holder->SetName("Holder");
+  holder->SetParent(&form_);
+  auto* inner = new TEdit(&form_);
+  inner->SetName("Inner");
+  inner->SetParent(holder);
+  for (TWinControl* c : std::vector<TWinControl*>{holder, inner, memo_}) {
+    c->OnEnter = [&log](TObject* S) {
+      log.push_back("enter " + static_cast<TComponent*>(S)->Name());
+    };
+    c->OnExit = [&log](TObject* S) {
+      log.push_back("exit " + static_cast<TComponent*>(S)->Name());
+    };
+  }
+  form_.Show();
+  holder->SetFocus();
+  inner->SetFocus();
+  holder->SetFocus();
+  inner->SetFocus();
+  memo_->SetFocus();
+  inner->SetFocus();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter Holder", "enter Inner", "exit Inner",
+                                           "enter Inner", "exit Inner", "exit Holder", "enter Memo",
+                                           "exit Memo", "enter Holder", "enter Inner"}));
+  form_.Hide();
+}
+
 TEST_F(FormTest, TabMovesThroughTabStopsInTabOrder) {
   memo_->SetTabOrder(0);
   cancel_->SetTabStop(false);
