@@ -86,15 +86,6 @@ bool QBEAllowed(const TOracleDataSet* DataSet) {
   return false;
 }
 
-// TODO(merge): RefreshRecord is arriving on the record set; call it directly once it is there.
-template <class T>
-void RefreshCurrentRecord(T* DataSet) {
-  if constexpr (requires { DataSet->RefreshRecord(); })
-    DataSet->RefreshRecord();
-  else
-    throw EInvalidOperation("Refreshing a record is not available");
-}
-
 }  // namespace
 
 std::unique_ptr<TBitmap> OracleNavGlyph(TOracleNavigateBtn Button) {
@@ -440,7 +431,7 @@ void TOracleNavigator::BtnClick(TOracleNavigateBtn Index) {
           if (ods->QBEMode())
             ToggleQBE(ods);
           else
-            RefreshCurrentRecord(ods);
+            ods->RefreshRecord();
         }
         break;
     }
