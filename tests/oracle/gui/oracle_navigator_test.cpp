@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "framework/core/exceptions.h"
 #include "framework/db/data_source.h"
 #include "framework/gui/message_box.h"
@@ -394,6 +396,73 @@ TEST(NavigatorFlat, FlatReachesEveryButton) {
   nav.SetFlat(true);
   for (int i = 0; i < OracleNavButtonCount; ++i)
     EXPECT_TRUE(nav.Buttons(static_cast<TOracleNavigateBtn>(i))->Flat()) << i;
+}
+
+// ---- Pixels
+
+// The bar as it appears: the panel with its buttons painted at their places.
+QImage Render(TOracleNavigator& Nav) {
+  QImage image = Nav.PaintToImage();
+  QPainter p(&image);
+  for (int i = 0; i < OracleNavButtonCount; ++i) {
+    TOracleNavButton* b = Nav.Buttons(static_cast<TOracleNavigateBtn>(i));
+    if (b->Visible()) p.drawImage(b->Left(), b->Top(), b->PaintToImage());
+  }
+  return image;
+}
+
+// Pixels of Colour inside button B's rectangle.
+int Count(const QImage& Image, const TOracleNavButton* B, TColor Colour) {
+  const QRgb want = ToQColor(Colour).rgb();
+  int n = 0;
+  for (int y = B->Top(); y < B->Top() + B->Height(); ++y)
+    for (int x = B->Left(); x < B->Left() + B->Width(); ++x)
+      if (Image.pixel(x, y) == want) ++n;
+  return n;
+}
+
+TEST_F(NavigatorTest, EnabledGlyphsAreDrawnInColourAndDisabledOnesEngraved) {
+  nav_.SetVisibleButtons({nbFirst, nbNext, nbPost, nbCancel});
+  QImage image = Render(nav_);
+  ASSERT_EQ(image.width(), nav_.Width());
+  // First record: first is disabled (grey and white), next enabled (black).
+  EXPECT_EQ(Count(image, nav_.Buttons(nbFirst), clBlack), 0);
+  EXPECT_GE(Count(image, nav_.Buttons(nbFirst), clBtnShadow), 28);
+  EXPECT_EQ(Count(image, nav_.Buttons(nbNext), clBlack), 20);  // the whole triangle
+  EXPECT_EQ(Count(image, nav_.Buttons(nbPost), clGreen), 0);
+  EXPECT_EQ(Count(image, nav_.Buttons(nbCancel), clMaroon), 0);
+
+  ds_->Last();
+  ds_->Edit();
+  image = Render(nav_);
+  EXPECT_EQ(Count(image, nav_.Buttons(nbFirst), clBlack), 28);  // triangle and bar
+  EXPECT_EQ(Count(image, nav_.Buttons(nbNext), clBlack), 0);
+  EXPECT_GT(Count(image, nav_.Buttons(nbPost), clGreen), 10);
+  EXPECT_GT(Count(image, nav_.Buttons(nbCancel), clMaroon), 10);
+}
+
+TEST(NavigatorGlyphs, EveryGlyphHasAnEnabledAndADisabledImage) {
+  for (int i = 0; i < OracleNavButtonCount; ++i) {
+    auto glyph = OracleNavGlyph(static_cast<TOracleNavigateBtn>(i));
+    ASSERT_EQ(glyph->Width(), 2 * glyph->Height()) << i;
+    const int cell = glyph->Height();
+    int drawn = 0, grey = 0;
+    for (int y = 0; y < cell; ++y)
+      for (int x = 0; x < cell; ++x) {
+        const bool on = glyph->Canvas()->Pixels(x, y) != glyph->TransparentColor();
+        drawn += on;
+        // The disabled image shows the same shape in grey.
+        EXPECT_EQ(glyph->Canvas()->Pixels(cell + x, y) == clGray, on) << i << " " << x << "," << y;
+        grey += glyph->Canvas()->Pixels(cell + x, y) == clGray;
+      }
+    EXPECT_GT(drawn, 10) << i;
+    EXPECT_EQ(grey, drawn) << i;
+  }
+  // Next and last are prior and first mirrored.
+  auto prior = OracleNavGlyph(nbPrior), next = OracleNavGlyph(nbNext);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(prior->Canvas()->Pixels(x, y), next->Canvas()->Pixels(9 - x, y));
 }
 
 }  // namespace
