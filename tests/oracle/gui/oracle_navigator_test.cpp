@@ -8,6 +8,7 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/db/data_source.h"
+#include "framework/gui/custom_form.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/timer.h"
 #include "framework/gui/timer_service.h"
@@ -376,6 +377,57 @@ TEST_F(NavigatorTest, MousePressFocusesTheButton) {
   nav_.Buttons(nbLast)->HostMouseUp(mbLeft, {}, 5, 5);
   EXPECT_EQ(nav_.FocusedButton(), nbLast);
   EXPECT_EQ(ds_->RecNo(), 20);
+}
+
+class NavigatorOnFormTest : public NavigatorTest {
+ protected:
+  void SetUp() override {
+    NavigatorTest::SetUp();
+    form_.SetBounds(0, 0, 400, 200);
+    holder_->SetParent(&form_);
+    holder_->SetBounds(0, 0, 400, 100);
+    nav_.SetParent(holder_);
+    nav_.SetTabStop(true);
+  }
+  void TearDown() override { nav_.SetParent(nullptr); }
+  void Press(TOracleNavigateBtn B) {
+    nav_.Buttons(B)->HostMouseDown(mbLeft, {}, 5, 5, false);
+    nav_.Buttons(B)->HostMouseUp(mbLeft, {}, 5, 5);
+  }
+
+  TForm form_{nullptr};
+  TPanel* holder_ = new TPanel(&form_);  // owned by the form
+};
+
+TEST_F(NavigatorOnFormTest, PressTakesTheFocusFirstAndDrawsTheFocusRectangle) {
+  Press(nbLast);
+  EXPECT_EQ(form_.ActiveControl(), &nav_);
+  EXPECT_EQ(nav_.FocusedButton(), nbLast);
+  EXPECT_EQ(ds_->RecNo(), 20);
+  // The focus rectangle lies 3 pixels inside the button's edges and nowhere else.
+  const QImage focused = nav_.Buttons(nbLast)->PaintToImage();
+  form_.SetActiveControl(nullptr);
+  const QImage unfocused = nav_.Buttons(nbLast)->PaintToImage();
+  const int w = focused.width(), h = focused.height();
+  int changed = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (focused.pixel(x, y) == unfocused.pixel(x, y)) continue;
+      ++changed;
+      const bool on_rect = (x == 3 || x == w - 4 || y == 3 || y == h - 4) && x >= 3 && x <= w - 4 &&
+                           y >= 3 && y <= h - 4;
+      EXPECT_TRUE(on_rect) << x << "," << y;
+    }
+  EXPECT_GT(changed, 10);
+}
+
+TEST_F(NavigatorOnFormTest, PressGoesNoFurtherWhenTheFocusCannotBeTaken) {
+  holder_->SetEnabled(false);
+  Press(nbLast);
+  EXPECT_EQ(form_.ActiveControl(), nullptr);
+  EXPECT_EQ(nav_.FocusedButton(), nbFirst);
+  EXPECT_EQ(ds_->RecNo(), 1);
+  EXPECT_TRUE(clicks_.empty());
 }
 
 TEST(NavigatorHints, HintsLinesOverrideTheDefaults) {
