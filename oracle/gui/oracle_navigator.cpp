@@ -134,7 +134,8 @@ void TOracleNavButton::Paint() {
 
 void TOracleNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TOracleNavigator* nav = Navigator();
-  if (Button == mbLeft && nav && !nav->ButtonPressed(this)) {
+  // A disabled button takes no press, so it does not take the keyboard focus either.
+  if (Button == mbLeft && nav && Enabled() && !nav->ButtonPressed(this)) {
     SetControlStateFlag(csClicked, false);
     SetControlStateFlag(csLButtonDown, false);
     return;

@@ -373,6 +373,9 @@ TEST_F(NavigatorTest, SpaceClicksTheFocusedButtonWhenEnabled) {
 }
 
 TEST_F(NavigatorTest, MousePressFocusesTheButton) {
+  nav_.Buttons(nbPrior)->HostMouseDown(mbLeft, {}, 5, 5, false);  // disabled on the first record
+  nav_.Buttons(nbPrior)->HostMouseUp(mbLeft, {}, 5, 5);
+  EXPECT_EQ(nav_.FocusedButton(), nbFirst);
   nav_.Buttons(nbLast)->HostMouseDown(mbLeft, {}, 5, 5, false);
   nav_.Buttons(nbLast)->HostMouseUp(mbLeft, {}, 5, 5);
   EXPECT_EQ(nav_.FocusedButton(), nbLast);
