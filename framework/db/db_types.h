@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/core/alignment.h"
 #include "framework/core/flag_set.h"
 
 enum TDataSetState {
@@ -98,7 +99,6 @@ inline bool IsBlobFieldType(TFieldType t) {
 }
 
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 enum TFilterOption { foCaseInsensitive, foNoPartialCompare };
 using TFilterOptions = TFlagSet<TFilterOption>;

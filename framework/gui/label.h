@@ -3,9 +3,9 @@
 // Main thread only.
 #pragma once
 
+#include "framework/core/alignment.h"
 #include "framework/gui/control.h"
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 class TWinControl;
