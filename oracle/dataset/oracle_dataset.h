@@ -370,6 +370,7 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   void WriteReturnedLOBs(TApplyStatement& Statement);
   void RunApplyStatement(TOracleQuery& Query, TApplyStatement& Statement, bool LearnRowId);
   void ApplyUpdate(TOracleQuery& Query, char* Fetched);
+  void CheckRowsChanged(TOracleQuery& Query, char Action);
   std::string ApplyInsert(TOracleQuery& Query);
   // The query that runs the set's own statements (record count, later the generated DML).
   TOracleQuery& DMLQuery();

@@ -237,8 +237,18 @@ void TOracleDataSet::ApplyUpdate(TOracleQuery& Query, char* Fetched) {
   statement.Lines.push_back("set " + assignments);
   AddKeyCondition(Query, statement.Lines, Fetched);
   RunApplyStatement(Query, statement, true);
-  if (Query.RowsProcessed() == 0) DatabaseError(TranslateMessage('U', 0, odsmsg::RecordDeleted));
+  CheckRowsChanged(Query, 'U');
   WriteReturnedLOBs(statement);
+}
+
+// One row, and only one, must have changed: none means another user deleted it; more means the
+// unique fields do not identify it, and the change is undone (to the savepoint taken before it).
+void TOracleDataSet::CheckRowsChanged(TOracleQuery& Query, char Action) {
+  const int rows = Query.RowsProcessed();
+  if (rows == 0) DatabaseError(TranslateMessage(Action, 0, odsmsg::RecordDeleted));
+  if (rows > 1)
+    DatabaseError("The UniqueFields (" + unique_fields_ + ") identify " + std::to_string(rows) +
+                  " rows; the change was undone");
 }
 
 std::string TOracleDataSet::ApplyInsert(TOracleQuery& Query) {
@@ -328,6 +338,8 @@ void TOracleDataSet::DeleteRecord() {
     if (locking_mode_ != lmNone) {
       LockCheckRefresh(true, true, current_index_, false, false);
       locked = true;
+    } else if (!Trim(unique_fields_).empty()) {
+      locked = SetSavepoint();  // a key may match more rows than the one meant
     }
     bool applied = false;
     std::string unused;
@@ -345,8 +357,7 @@ void TOracleDataSet::DeleteRecord() {
       for (const std::string& line : lines) query.SQL()->Add(line);
       CopyVariablesUsedBy(query);
       query.Execute();
-      if (query.RowsProcessed() == 0)
-        DatabaseError(TranslateMessage('D', 0, odsmsg::RecordDeleted));
+      CheckRowsChanged(query, 'D');
       if (!Optimize()) query.Close();
     }
     CommitAfterChange();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/core/string_utils.h"
+#include "framework/core/ui_hooks.h"
 
 #include "framework/db/field.h"
 #include "oracle/dataset/dataset_messages.h"
@@ -58,8 +59,14 @@ void TOracleDataSet::InternalPost() {
   CopyRecord(record, buffer, record_bytes_);
   if (inserting)
     for (TOracleDataSet* detail : details_) detail->queried_master_id_ = HeaderOf(record)->RecordId;
-  if (NeedsRefreshAfterPost(inserting))
-    LockCheckRefresh(false, false, current_index_, refresh_options_.Contains(roAllFields), true);
+  // The change is committed: a failing re-read must not turn the record back into an edit.
+  if (NeedsRefreshAfterPost(inserting)) {
+    try {
+      LockCheckRefresh(false, false, current_index_, refresh_options_.Contains(roAllFields), true);
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
 }
 
 bool TOracleDataSet::NeedsRefreshAfterPost(bool Inserting) const {
@@ -133,11 +140,12 @@ void TOracleDataSet::InternalCancel() {
     AskMasterForProtection();
     return;
   }
-  // The lock taken when the edit started goes with the transaction.
+  // The lock taken when the edit started goes back to its savepoint; the rest of the
+  // transaction stays.
   if (locking_mode_ == lmLockImmediate && !cached_updates_ && commit_on_post_ && Session() &&
       !Session()->MTSControlled()) {
     try {
-      Session()->RawRollback();
+      RollbackToSavepoint();
     } catch (const std::exception& e) {
       DatabaseError(e.what());
     }

@@ -171,7 +171,13 @@ TUpdateStatus TOracleDataSet::UpdateStatus() const {
 
 std::string TOracleDataSet::DecompressedBlob(TBlobField* Field, std::string Value) {
   // The built-in codec's values are recognised by their marker, whatever CompressBLOBs says.
-  if (IsCompressedBlob(Value)) return PlainBlobValue(Value);
+  if (IsCompressedBlob(Value)) {
+    try {
+      return PlainBlobValue(Value);
+    } catch (const EReadError& e) {
+      DatabaseError(Field->FieldName() + ": " + e.what(), this);
+    }
+  }
   if (Value.empty() || !compress_blobs_ || !OnDecompressBLOB) return Value;
   TMemoryStream in;
   TMemoryStream out;

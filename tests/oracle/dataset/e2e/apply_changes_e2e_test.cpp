@@ -191,4 +191,35 @@ TEST_F(ApplyChangesTest, UniqueFieldsIdentifyRows) {
   EXPECT_EQ(OtherInt("select count(*) from w where name = 'keyed'"), 1);
 }
 
+TEST_F(ApplyChangesTest, AKeyMatchingSeveralRowsChangesNothing) {
+  Run("update w set name = 'same'");
+  session_.Commit();
+  TOracleDataSet& ds = Open();
+  ds.SetUniqueFields("NAME");
+  ds.SetLockingMode(lmNone);
+  ds.Edit();
+  ds.FieldByName("AMOUNT")->SetAsFloat(5);
+  EXPECT_EQ(ErrorOf([&] { ds.Post(); }),
+            "The UniqueFields (NAME) identify 2 rows; the change was undone");
+  EXPECT_EQ(OtherInt("select count(*) from w where amount = 5"), 0);
+  ds.Cancel();
+  EXPECT_NE(ErrorOf([&] { ds.Delete(); }), "no error");
+  EXPECT_EQ(OtherInt("select count(*) from w"), 2);
+  session_.Commit();
+  EXPECT_EQ(OtherInt("select count(*) from w where amount = 5"), 0) << "undone, not kept";
+}
+
+TEST_F(ApplyChangesTest, CancellingALockedEditKeepsTheRestOfTheTransaction) {
+  TOracleDataSet& ds = Open();
+  ds.SetLockingMode(lmLockImmediate);
+  ds.SetCommitOnPost(true);
+  Run("insert into w (id) values (9)");  // the session's own work, not yet committed
+  ds.Edit();
+  ds.Cancel();
+  Exec(other_, "select id from w where id = 1 for update nowait");  // the lock is gone
+  other_.Rollback();
+  session_.Commit();
+  EXPECT_EQ(OtherInt("select count(*) from w where id = 9"), 1) << "not rolled back";
+}
+
 }  // namespace
