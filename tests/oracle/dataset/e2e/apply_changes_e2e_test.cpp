@@ -67,6 +67,25 @@ TEST_F(ApplyChangesTest, UpdatesOnlyWhatChangedAndCommits) {
   EXPECT_EQ(OtherInt("select count(*) from w where id = 1 and name is null"), 1);
 }
 
+TEST_F(ApplyChangesTest, ADefaultPostLocksComparesUpdatesAndCommits) {
+  TOracleDataSet& ds = Open();
+  ds.Edit();
+  ds.FieldByName("NAME")->SetAsString("uno");
+  StartLog();
+  ds.Post();
+  const std::string log = StatementLog();
+  const std::size_t savepoint = log.find("savepoint VARNEL__LOCKPOINT");
+  const std::size_t lock =
+      log.find("select * from W where rowid = :varnel__rowid\nfor update nowait");
+  const std::size_t update = log.find("update W\nset NAME = :v2");
+  ASSERT_NE(savepoint, std::string::npos) << log;
+  ASSERT_NE(lock, std::string::npos) << log;
+  ASSERT_NE(update, std::string::npos) << log;
+  EXPECT_LT(savepoint, lock);
+  EXPECT_LT(lock, update);
+  EXPECT_EQ(OtherInt("select count(*) from w where name = 'uno'"), 1) << "committed";
+}
+
 TEST_F(ApplyChangesTest, InsertsTheGivenColumnsAndLearnsTheRowId) {
   TOracleDataSet& ds = Open();
   ds.Append();
