@@ -256,6 +256,38 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
  private:
   friend class TOracleDataSetTestAccess;
 
+  // Field reads and writes go to Record (a cached record) in State while it lives: filter state
+  // for reading another record, new-value state (with the record at Index) for writing one.
+  class TRecordStateScope {
+   public:
+    TRecordStateScope(TOracleDataSet& DataSet, char* Record)
+        : data_set_(DataSet), saved_record_(DataSet.filter_record_) {
+      DataSet.filter_record_ = Record;
+      saved_state_ = DataSet.SetTempState(dsFilter);
+    }
+    TRecordStateScope(TOracleDataSet& DataSet, int Index)
+        : data_set_(DataSet),
+          saved_record_(DataSet.filter_record_),
+          saved_index_(DataSet.current_index_) {
+      DataSet.current_index_ = Index;
+      saved_state_ = DataSet.SetTempState(dsNewValue);
+    }
+    ~TRecordStateScope() {
+      data_set_.RestoreState(saved_state_);
+      data_set_.filter_record_ = saved_record_;
+      if (saved_index_ != kNoIndex) data_set_.current_index_ = saved_index_;
+    }
+    TRecordStateScope(const TRecordStateScope&) = delete;
+    TRecordStateScope& operator=(const TRecordStateScope&) = delete;
+
+   private:
+    static constexpr int kNoIndex = -2;
+    TOracleDataSet& data_set_;
+    char* saved_record_;
+    int saved_index_ = kNoIndex;
+    TDataSetState saved_state_ = dsInactive;
+  };
+
   // Session dependent
   void SessionDisconnecting(TOracleSession* Session) override;
   void SessionDestroying(TOracleSession* Session) override;
@@ -308,6 +340,7 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   bool RecordPasses(char* Record);
   void RunAfterFetchRecord(bool Accepted, bool& Added);
   void EmptyCache();
+  TBlobList* RecordBlobs(char* Record);
   void Refilter();
   char* CachedRecord(int Index) const;
   [[noreturn]] void NotAccessible(int Index);

@@ -130,10 +130,8 @@ void TOracleDataSet::AddKeyCondition(TOracleQuery& Query, std::vector<std::strin
   std::vector<TField*> keys;
   GetFieldList(keys, unique_fields_);
   if (keys.empty()) DatabaseError("No UniqueFields are present in dataset", this);
-  char* saved_record = filter_record_;
-  filter_record_ = Record;
-  const TDataSetState saved = SetTempState(dsFilter);
-  try {
+  {
+    const TRecordStateScope scope(*this, Record);
     std::string terms;
     for (std::size_t i = 0; i < keys.size(); ++i) {
       TField* key = keys[i];
@@ -153,13 +151,7 @@ void TOracleDataSet::AddKeyCondition(TOracleQuery& Query, std::vector<std::strin
       terms += (i ? "\r\nand " : "") + term;
     }
     Lines.push_back("where " + terms);
-  } catch (...) {
-    RestoreState(saved);
-    filter_record_ = saved_record;
-    throw;
   }
-  RestoreState(saved);
-  filter_record_ = saved_record;
 }
 
 // Whether Field's current value differs from the value as fetched.
@@ -168,21 +160,13 @@ bool TOracleDataSet::FieldChanged(TField* Field, char* Fetched) {
   const bool trim = Session() && Session()->Preferences()->TrimStringFields();
   const bool empty_now = ValueEmpty(Field);
   const Variant now = Field->Value();
-  char* saved_record = filter_record_;
-  filter_record_ = Fetched;
-  const TDataSetState saved = SetTempState(dsFilter);
   bool empty_then = false;
   Variant then;
-  try {
+  {
+    const TRecordStateScope scope(*this, Fetched);
     empty_then = ValueEmpty(Field);
     then = Field->Value();
-  } catch (...) {
-    RestoreState(saved);
-    filter_record_ = saved_record;
-    throw;
   }
-  RestoreState(saved);
-  filter_record_ = saved_record;
   if (empty_now || empty_then) return empty_now != empty_then;
   if (IsText(Field))
     return trim ? TrimRight(now.AsString()) != TrimRight(then.AsString())

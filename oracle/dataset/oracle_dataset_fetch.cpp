@@ -309,12 +309,7 @@ void TOracleDataSet::StoreConverted(char* Slot, const TStoreStep& Step, bool Tri
 
 void TOracleDataSet::StoreBlob(char* Record, TBlobList*& Blobs, TField* Field,
                                const TOracleFieldInfo& Info) {
-  if (Blobs == nullptr) {
-    Blobs = new TBlobList;
-    for (const TField* f : blob_fields_) Blobs->Add(const_cast<TField*>(f));
-    SetRecordBlobs(Record, Blobs);
-    Blobs->Release();  // the record holds the list now
-  }
+  if (Blobs == nullptr) Blobs = RecordBlobs(Record);
   TOracleBlob* blob = Blobs->Items(BlobIndex(Field));
   TOracleQuery& query = *FetchQuery();
   const int column = Info.ColumnIndex;
@@ -334,6 +329,16 @@ void TOracleDataSet::StoreBlob(char* Record, TBlobList*& Blobs, TField* Field,
   }
   blob->Value() = std::move(value);
   DataOf(Record)[Field->Offset()] = blob->Value().empty() ? 1 : 0;
+}
+
+// The record's BLOB list, made (one item per BLOB field) when it has none yet.
+TBlobList* TOracleDataSet::RecordBlobs(char* Record) {
+  if (HeaderOf(Record)->Blobs) return HeaderOf(Record)->Blobs;
+  auto* blobs = new TBlobList;
+  for (const TField* field : blob_fields_) blobs->Add(const_cast<TField*>(field));
+  SetRecordBlobs(Record, blobs);
+  blobs->Release();  // the record holds the list now
+  return blobs;
 }
 
 // ---------------------------------------------------------------- the cache
@@ -522,19 +527,11 @@ void TOracleDataSet::SetRecNo(int Value) {
 
 bool TOracleDataSet::RecordPasses(char* Record) {
   if (!OnFilterRecord()) return true;
-  char* saved_record = filter_record_;
-  filter_record_ = Record;
-  const TDataSetState saved = SetTempState(dsFilter);
   bool accept = true;
-  try {
+  {
+    const TRecordStateScope scope(*this, Record);
     OnFilterRecord()(this, accept);
-  } catch (...) {
-    RestoreState(saved);
-    filter_record_ = saved_record;
-    throw;
   }
-  RestoreState(saved);
-  filter_record_ = saved_record;
   return accept;
 }
 

@@ -89,20 +89,10 @@ bool TOracleDataSet::LockCheckRefresh(bool Lock, bool Check, int Index, bool All
     if (Refresh) {
       Check = false;
       if (OnApplyRecord) {
-        const int saved_index = current_index_;
-        current_index_ = Index;
-        const TDataSetState saved = SetTempState(dsNewValue);
-        try {
-          OnApplyRecord(this, 'R', applied, unused);
-        } catch (...) {
-          RestoreState(saved);
-          current_index_ = saved_index;
-          throw;
-        }
-        RestoreState(saved);
-        current_index_ = saved_index;
-        if (applied) Refresh = false;
+        const TRecordStateScope scope(*this, Index);
+        OnApplyRecord(this, 'R', applied, unused);
       }
+      if (applied) Refresh = false;
     }
     if (Lock && OnApplyRecord) {
       applied = false;
@@ -164,11 +154,9 @@ int TOracleDataSet::RowColumnOf(const TField* Field, TOracleQuery& Query) const 
 }
 
 bool TOracleDataSet::SameAsRow(char* Record, TOracleQuery& Query) {
-  char* saved_record = filter_record_;
-  filter_record_ = Record;
-  const TDataSetState saved = SetTempState(dsFilter);
   bool same = true;
-  try {
+  {
+    const TRecordStateScope scope(*this, Record);
     for (TField* field : Fields()) {
       if (field->FieldKind() != fkData) continue;
       const int column = RowColumnOf(field, Query);
@@ -177,13 +165,7 @@ bool TOracleDataSet::SameAsRow(char* Record, TOracleQuery& Query) {
         break;
       }
     }
-  } catch (...) {
-    RestoreState(saved);
-    filter_record_ = saved_record;
-    throw;
   }
-  RestoreState(saved);
-  filter_record_ = saved_record;
   return same;
 }
 
@@ -232,19 +214,11 @@ bool TOracleDataSet::FieldEqualsColumn(TField* Field, TOracleQuery& Query, int C
 }
 
 bool TOracleDataSet::CopyRefreshedValues(int Index, TOracleQuery& Query) {
-  char* record = CachedRecord(Index);
-  if (!blob_fields_.empty() && HeaderOf(record)->Blobs == nullptr) {
-    auto* blobs = new TBlobList;
-    for (const TField* f : blob_fields_) blobs->Add(const_cast<TField*>(f));
-    SetRecordBlobs(record, blobs);
-    blobs->Release();
-  }
+  if (!blob_fields_.empty()) RecordBlobs(CachedRecord(Index));
   const bool trim = Session() && Session()->Preferences()->TrimStringFields();
   bool changed = false;
-  const int saved_index = current_index_;
-  current_index_ = Index;
-  const TDataSetState saved = SetTempState(dsNewValue);
-  try {
+  {
+    const TRecordStateScope scope(*this, Index);
     for (TField* field : Fields()) {
       if (field->FieldKind() != fkData && field->FieldKind() != fkInternalCalc) continue;
       const int column = RowColumnOf(field, Query);
@@ -263,13 +237,7 @@ bool TOracleDataSet::CopyRefreshedValues(int Index, TOracleQuery& Query) {
         field->SetValue(Query.Field(column));
       }
     }
-  } catch (...) {
-    RestoreState(saved);
-    current_index_ = saved_index;
-    throw;
   }
-  RestoreState(saved);
-  current_index_ = saved_index;
   if (AfterRefreshRecord) AfterRefreshRecord(this);
   return changed;
 }

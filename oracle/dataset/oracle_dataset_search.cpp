@@ -74,19 +74,11 @@ Variant TOracleDataSet::Lookup(const std::string& KeyFields, const Variant& KeyV
       GetCalcFields(record);
       break;
     }
-  char* saved_record = filter_record_;
-  filter_record_ = record;
-  const TDataSetState saved = SetTempState(dsFilter);
   Variant value;
-  try {
+  {
+    const TRecordStateScope scope(*this, record);
     value = FieldValues(ResultFields);
-  } catch (...) {
-    RestoreState(saved);
-    filter_record_ = saved_record;
-    throw;
   }
-  RestoreState(saved);
-  filter_record_ = saved_record;
   return value;
 }
 
@@ -178,20 +170,12 @@ TOracleDataSet::TSearchPlan TOracleDataSet::PlanSearch(const std::string& FieldN
 bool TOracleDataSet::RecordMatches(char* Record, const TSearchPlan& Plan) {
   if (Plan.RowId) return RecordRowId(Record) == Plan.Values[0].Text;
   if (Plan.Calculated) GetCalcFields(Record);
-  char* saved_record = filter_record_;
-  filter_record_ = Record;
-  const TDataSetState saved = SetTempState(dsFilter);
   bool match = true;
-  try {
+  {
+    const TRecordStateScope scope(*this, Record);
     for (std::size_t i = 0; i < Plan.Fields.size() && match; ++i)
       match = FieldMatches(Plan.Fields[i], Plan.Values[i], Plan);
-  } catch (...) {
-    RestoreState(saved);
-    filter_record_ = saved_record;
-    throw;
   }
-  RestoreState(saved);
-  filter_record_ = saved_record;
   return match;
 }
 

@@ -33,14 +33,6 @@ class ApplyChangesTest : public DataSetTest {
   }
   // What another session sees (so only committed work counts).
   int OtherInt(const std::string& Sql) { return QueryInt(other_, Sql); }
-  std::string ErrorOf(const std::function<void()>& Action) {
-    try {
-      Action();
-    } catch (const EDatabaseError& e) {
-      return e.what();
-    }
-    return "no error";
-  }
   TOracleSession other_{nullptr};
   std::unique_ptr<TOracleDataSet> ds_;
 };

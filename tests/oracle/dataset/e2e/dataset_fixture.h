@@ -2,6 +2,7 @@
 // t (id, name, amount, born), its statement log and call counters.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ class DataSetTest : public QueryTest {
     auto query = NewQuery(Sql);
     query->Execute();
     return query->FieldAsString(0);
+  }
+  // The message of the database error Action raises, or "no error".
+  static std::string ErrorOf(const std::function<void()>& Action) {
+    try {
+      Action();
+    } catch (const EDatabaseError& e) {
+      return e.what();
+    }
+    return "no error";
   }
   unsigned long Fetches() { return Calls("OCIStmtFetch") + Calls("OCIStmtFetch2"); }
   unsigned long Executes() { return Calls("OCIStmtExecute"); }

@@ -22,14 +22,6 @@ class LockCheckRefreshTest : public DataSetTest {
     other_.LogOff();
     DataSetTest::TearDown();
   }
-  std::string ErrorOf(const std::function<void()>& Action) {
-    try {
-      Action();
-    } catch (const EDatabaseError& e) {
-      return e.what();
-    }
-    return "no error";
-  }
   TOracleSession other_{nullptr};
   std::unique_ptr<TOracleDataSet> ds_;
 };
