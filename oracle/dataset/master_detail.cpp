@@ -174,6 +174,7 @@ void TOracleDataSet::DoOnNewRecord() {
     return;
   }
   if (master_) CopyMasterKeys();
+  if (sequence_field_.ApplyMoment() == amOnNewRecord) FillSequence();
   TDataSet::DoOnNewRecord();
 }
 

@@ -25,6 +25,7 @@
 #include "oracle/dataset/oracle_field_info.h"
 #include "oracle/dataset/qbe_definition.h"
 #include "oracle/dataset/record_search.h"
+#include "oracle/dataset/sequence_field.h"
 #include "oracle/query/query.h"
 #include "oracle/session/session_dependent.h"
 
@@ -118,6 +119,9 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   TOracleDictionary* OracleDictionary() { return &dictionary_; }
   // Copies every option.
   void SetOracleDictionary(const TOracleDictionary* Value) { dictionary_.Assign(Value); }
+  TSequenceField* SequenceField() { return &sequence_field_; }
+  // Copies the three values.
+  void SetSequenceField(const TSequenceField* Value) { sequence_field_.Assign(Value); }
   TQBEDefinition* QBEDefinition() { return &qbe_definition_; }
   // Copies the options and field entries.
   void SetQBEDefinition(const TQBEDefinition* Value) { qbe_definition_.Assign(Value); }
@@ -417,6 +421,9 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   void UpdateKeyFieldProtection(bool Release = false);
   void AskMasterForProtection();
   void CopyMasterKeys();
+  // The sequence field when it is in use and the record set has it, else nullptr.
+  TField* SequenceTarget() const;
+  void FillSequence();
   // The framework's refresh of a detail whose master moved: the detail starts at its first row.
   void RefreshForMaster();
   std::vector<std::string> DetailVariableNames(int MasterFieldCount) const;
@@ -451,6 +458,7 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
 
   TQBEDefinition qbe_definition_;
   TOracleDictionary dictionary_;
+  TSequenceField sequence_field_;
   std::unique_ptr<TOracleQuery> message_query_;
 
   // Record-set state

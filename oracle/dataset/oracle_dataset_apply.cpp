@@ -249,6 +249,9 @@ std::string TOracleDataSet::ApplyInsert(TOracleQuery& Query) {
     } else if (!Trim(field->DefaultExpression()).empty()) {
       value = field->DefaultExpression();
       server_filled_ = true;
+    } else if (field == SequenceTarget() && sequence_field_.ApplyMoment() == amOnServer) {
+      value = Trim(sequence_field_.Sequence()) + ".nextval";
+      server_filled_ = true;
     } else if (EmptyExpression(info) != "null") {
       value = EmptyExpression(info);
     } else {

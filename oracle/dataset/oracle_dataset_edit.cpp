@@ -27,6 +27,8 @@ void TOracleDataSet::Post() {
   if (master_ && master_->posting_insert_) return;
   posting_insert_ = State() == dsInsert;
   try {
+    // Filled before the required-field check: the key is usually NOT NULL.
+    if (posting_insert_ && sequence_field_.ApplyMoment() == amOnPost) FillSequence();
     TDataSet::Post();
   } catch (...) {
     posting_insert_ = false;
@@ -172,4 +174,29 @@ TOracleQuery& TOracleDataSet::DMLQuery() {
   dml_query_->SetOptimize(Optimize());
   dml_query_->SetDebug(Debug());
   return *dml_query_;
+}
+
+TField* TOracleDataSet::SequenceTarget() const {
+  return sequence_field_.InUse() ? FindField(Trim(sequence_field_.Field())) : nullptr;
+}
+
+// A null sequence field gets the sequence's next value.
+void TOracleDataSet::FillSequence() {
+  TField* field = SequenceTarget();
+  if (field == nullptr || !field->IsNull()) return;
+  TOracleQuery& query = DMLQuery();
+  query.DeleteVariables();
+  query.SQL()->SetText("select " + Trim(sequence_field_.Sequence()) + ".nextval from dual");
+  query.Execute();
+  const Variant value = query.Field(0);
+  if (!Optimize()) query.Close();
+  const bool defaults = setting_defaults_;
+  setting_defaults_ = State() == dsInsert;
+  try {
+    field->SetValue(value);
+  } catch (...) {
+    setting_defaults_ = defaults;
+    throw;
+  }
+  setting_defaults_ = defaults;
 }

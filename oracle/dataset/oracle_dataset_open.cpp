@@ -204,6 +204,9 @@ void TOracleDataSet::CompleteDescriptors() {
     if (info.DescriptorKind == dkColumn && info.Field == nullptr)
       info.DescriptorKind = dkColumnNoField;
   }
+  // A key the server fills in the insert cannot be required of the client.
+  if (TField* key = SequenceTarget(); key && sequence_field_.ApplyMoment() == amOnServer)
+    key->SetRequired(false);
 }
 
 void TOracleDataSet::LayoutRecord() {

@@ -233,4 +233,34 @@ TEST_F(ApplyChangesTest, CancellingALockedEditKeepsTheRestOfTheTransaction) {
   EXPECT_EQ(OtherInt("select count(*) from w where id = 9"), 1) << "not rolled back";
 }
 
+TEST_F(ApplyChangesTest, SequenceFieldsFillTheKeyAtTheirMoment) {
+  Run("create sequence w_seq start with 100");
+  struct Case {
+    TSequenceApplyMoment moment;
+    bool filled_at_start;
+    const char* insert_text;
+  };
+  const Case cases[] = {{amOnNewRecord, true, "(:v1, :v2)"},
+                        {amOnPost, false, "(:v1, :v2)"},
+                        {amOnServer, false, "(W_SEQ.nextval, :v2)"}};
+  int expected = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    auto ds = NewDataSet("select rowid, w.* from w order by id");
+    ds->SequenceField()->SetField("ID");
+    ds->SequenceField()->SetSequence("W_SEQ");
+    ds->SequenceField()->SetApplyMoment(c.moment);
+    ds->Open();
+    ds->Append();
+    EXPECT_EQ(ds->FieldByName("ID")->IsNull(), !c.filled_at_start);
+    ds->FieldByName("NAME")->SetAsString("seq");
+    StartLog();
+    ds->Post();
+    EXPECT_EQ(Logged(c.insert_text), 1) << StatementLog();
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), expected) << "the record shows its key";
+    EXPECT_EQ(OtherInt("select count(*) from w where id = " + std::to_string(expected)), 1);
+    ++expected;
+  }
+}
+
 }  // namespace
