@@ -1,1 +1,2 @@
-add_bench(blob_compression DEPS oracle_dataset)
+find_package(ZLIB REQUIRED)
+add_bench(blob_compression DEPS oracle_dataset ZLIB::ZLIB)
