@@ -173,7 +173,6 @@ void TOracleDataSet::Notification(TComponent* AComponent, TOperation Operation) 
     master_ = nullptr;
     master_link_.SetDataSource(nullptr);
   }
-  std::erase(details_, static_cast<TOracleDataSet*>(nullptr));
 }
 
 void TOracleDataSet::DefineProperties(TFiler* Filer) {

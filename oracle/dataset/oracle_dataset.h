@@ -397,7 +397,8 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   void WriteRecord(char Action);
   void DeleteRecord();
   bool TakesPart(const TField* Field) const;
-  bool ValueEmpty(TField* Field);
+  // Null, or text that is empty (after right-trimming with TrimStringFields).
+  bool ValueEmpty(const TField* Field);
   bool TemporaryLOBsAvailable() const;
   std::string ValueExpression(TField* Field, TOracleQuery& Query, TApplyStatement& Statement);
   std::string EmptyExpression(const TOracleFieldInfo& Info) const;

@@ -29,10 +29,6 @@ class TForgetVariables {
   TOracleQuery& query_;
 };
 
-bool IsText(const TField* Field) {
-  const TFieldType t = Field->DataType();
-  return t == ftString || t == ftFixedChar || t == ftMemo || t == ftOraClob || t == ftFmtMemo;
-}
 }  // namespace
 
 struct TOracleDataSet::TApplyStatement {
@@ -49,9 +45,9 @@ bool TOracleDataSet::TakesPart(const TField* Field) const {
          field_infos_.Items(number).DescriptorKind == dkColumn;
 }
 
-bool TOracleDataSet::ValueEmpty(TField* Field) {
+bool TOracleDataSet::ValueEmpty(const TField* Field) {
   if (Field->IsNull()) return true;
-  if (!IsText(Field)) return false;
+  if (!IsTextField(Field->DataType())) return false;
   const bool trim = Session() && Session()->Preferences()->TrimStringFields();
   return (trim ? TrimRight(Field->AsString()) : Field->AsString()).empty();
 }
@@ -168,7 +164,7 @@ bool TOracleDataSet::FieldChanged(TField* Field, char* Fetched) {
     then = Field->Value();
   }
   if (empty_now || empty_then) return empty_now != empty_then;
-  if (IsText(Field))
+  if (IsTextField(Field->DataType()))
     return trim ? TrimRight(now.AsString()) != TrimRight(then.AsString())
                 : now.AsString() != then.AsString();
   return !VarSameValue(now, then);

@@ -56,11 +56,9 @@ void TOracleDataSet::DescribeQuery(bool Opening) {
   FieldDefs().Clear();
   BindMasterValues();
   const bool run = Opening && !qbe_mode_ && HasUsableMasterRecord();
-  if (run && BeforeQuery) {
+  if (run) {
     after_query_owed_ = true;
-    BeforeQuery(this);
-  } else if (run) {
-    after_query_owed_ = true;
+    if (BeforeQuery) BeforeQuery(this);
   }
   cursor_variable_ = HasCursorVariable();
   executed_while_describing_ = false;

@@ -24,11 +24,6 @@ constexpr const char* kNoRowId =
     " cannot be performed without a rowid.\r\nProvide a rowid in the query or handle this action "
     "in the OnApplyRecord event";
 constexpr int kResourceBusy = 54;
-
-bool IsTextType(TFieldType Type) {
-  return Type == ftString || Type == ftFixedChar || Type == ftMemo || Type == ftOraClob ||
-         Type == ftFmtMemo || Type == ftWideString;
-}
 }  // namespace
 
 std::string TOracleDataSet::UpdatingTableText() {
@@ -170,9 +165,8 @@ bool TOracleDataSet::SameAsRow(char* Record, TOracleQuery& Query) {
 }
 
 bool TOracleDataSet::FieldEqualsColumn(TField* Field, TOracleQuery& Query, int Column) {
-  const bool trim = Session() && Session()->Preferences()->TrimStringFields();
   const int type = Query.FieldType(Column);
-  const bool text = IsTextType(Field->DataType());
+  const bool text = IsTextField(Field->DataType());
   const std::string field_text = Field->IsBlob() || text ? Field->AsString() : std::string();
   const bool field_empty =
       Field->IsNull() || ((text || Field->IsBlob()) && TrimRight(field_text).empty());
@@ -195,7 +189,6 @@ bool TOracleDataSet::FieldEqualsColumn(TField* Field, TOracleQuery& Query, int C
       const std::size_t room =
           Field->DataSize() > 0 ? std::size_t(Field->DataSize() - 1) : cut.size();
       if (cut.size() > room) cut.resize(room);
-      (void)trim;
       return TrimRight(cut) == TrimRight(field_text);
     }
     case otDate:
@@ -226,7 +219,7 @@ bool TOracleDataSet::CopyRefreshedValues(int Index, TOracleQuery& Query) {
       changed = true;
       if (Query.FieldIsNull(column)) {
         field->Clear();
-      } else if (IsTextType(field->DataType()) || field->IsBlob()) {
+      } else if (IsTextField(field->DataType()) || field->IsBlob()) {
         std::string value = Query.FieldAsString(column);
         if (trim && !field->IsBlob()) value = TrimRight(value);
         if (value.empty())

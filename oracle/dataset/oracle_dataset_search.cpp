@@ -14,12 +14,6 @@ namespace {
 
 enum TCompareKind { ckEmpty, ckInteger, ckFloat, ckDateTime, ckString, ckRowId };
 
-bool IsTextField(const TField* Field) {
-  return Field->DataType() == ftString || Field->DataType() == ftFixedChar ||
-         Field->DataType() == ftWideString || Field->DataType() == ftMemo ||
-         Field->DataType() == ftOraClob || Field->DataType() == ftFmtMemo;
-}
-
 std::string Normalized(std::string Text, bool Trim, bool Upper) {
   if (Trim) Text = TrimRight(Text);
   return Upper ? AnsiUpperCase(Text) : Text;
@@ -181,10 +175,7 @@ bool TOracleDataSet::RecordMatches(char* Record, const TSearchPlan& Plan) {
 
 bool TOracleDataSet::FieldMatches(const TField* Field, const TSearchValue& Value,
                                   const TSearchPlan& Plan) {
-  const bool empty =
-      Field->IsNull() || (IsTextField(Field) &&
-                          (Plan.Trim ? TrimRight(Field->AsString()) : Field->AsString()).empty());
-  if (Value.Kind == ckEmpty) return empty;
+  if (Value.Kind == ckEmpty) return ValueEmpty(Field);
   if (Field->IsNull()) return false;
   switch (Value.Kind) {
     case ckInteger:

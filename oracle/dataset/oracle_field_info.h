@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/db/db_types.h"
+
 class TField;
+
+// Fields whose value is text, where an empty (or blank, with TrimStringFields) value counts as
+// empty like a null.
+inline bool IsTextField(TFieldType Type) {
+  return Type == ftString || Type == ftFixedChar || Type == ftWideString || Type == ftMemo ||
+         Type == ftFmtMemo || Type == ftOraClob;
+}
 class TQBEField;
 
 // DescriptorKind values.

@@ -8,6 +8,14 @@
 namespace {
 int row_id_allocations = 0;
 
+void ReleaseLongRowId(TRecordHeader* Header) {
+  if (Header->LongRowId && --Header->LongRowId->references == 0) {
+    delete Header->LongRowId;
+    --row_id_allocations;
+  }
+  Header->LongRowId = nullptr;
+}
+
 void Retain(const TRecordHeader* Header) {
   if (Header->LongRowId) ++Header->LongRowId->references;
   if (Header->Blobs) Header->Blobs->Retain();
@@ -21,11 +29,7 @@ std::size_t RecordBytes(std::size_t DataAreaSize, std::size_t CalcAreaSize) {
 
 void ReleaseRecordReferences(char* Record) {
   TRecordHeader* header = HeaderOf(Record);
-  if (header->LongRowId && --header->LongRowId->references == 0) {
-    delete header->LongRowId;
-    --row_id_allocations;
-  }
-  header->LongRowId = nullptr;
+  ReleaseLongRowId(header);
   if (header->Blobs) header->Blobs->Release();
   header->Blobs = nullptr;
 }
@@ -46,11 +50,7 @@ void SetRecordBlobs(char* Record, TBlobList* List) {
 
 void SetRecordRowId(char* Record, std::string_view RowId) {
   TRecordHeader* header = HeaderOf(Record);
-  if (header->LongRowId && --header->LongRowId->references == 0) {
-    delete header->LongRowId;
-    --row_id_allocations;
-  }
-  header->LongRowId = nullptr;
+  ReleaseLongRowId(header);
   std::memset(header->ShortRowId, 0, sizeof header->ShortRowId);
   if (RowId.size() <= kShortRowIdLength) {
     std::memcpy(header->ShortRowId, RowId.data(), RowId.size());
