@@ -45,15 +45,16 @@ class TFlagSet {
     return *this;
   }
   constexpr bool operator==(const TFlagSet&) const = default;
-
- private:
-  static constexpr std::uint64_t Bit(E Value) {
-    return std::uint64_t{1} << static_cast<unsigned>(Value);
-  }
+  // A set from its stored word (bit n = value n).
   static constexpr TFlagSet FromBits(std::uint64_t Bits) {
     TFlagSet s;
     s.bits_ = Bits;
     return s;
+  }
+
+ private:
+  static constexpr std::uint64_t Bit(E Value) {
+    return std::uint64_t{1} << static_cast<unsigned>(Value);
   }
   std::uint64_t bits_ = 0;
 };
