@@ -62,4 +62,10 @@ class TQColumnHost {
   // Leftover width and base of the last stretch pass (for rescaling a base from a width).
   virtual int HostStretchLeftWidth() const = 0;
   virtual int HostStretchLeftBase() const = 0;
+
+  // True while the layout rebuilds the field map (a default column then keeps a width it is given).
+  virtual bool HostUpdatingFields() const = 0;
+  // The grid's StretchMode (a collection copy switches it off meanwhile).
+  virtual bool HostStretchMode() const = 0;
+  virtual void HostSetStretchMode(bool Value) = 0;
 };
