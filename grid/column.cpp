@@ -992,6 +992,7 @@ bool TQColumn::ToggleCheckBox() {
     host->HostSetCurrentRowSelected(!host->HostCurrentRowSelected());
     return true;
   }
+  if (ReadOnly() || !field->CanModify()) return false;
   std::string text = CheckBoxState() == cbsChecked ? UncheckedText() : CheckedText();
   SetTextHook(text);
   if (host && !host->HostDataLink().Edit()) return false;

@@ -233,7 +233,7 @@ class TQColumn : public TCollectionItem {
   std::string CheckedText() const;
   std::string UncheckedText() const;
   // Writes the other text through the set-text hook (an unbound column toggles the record's
-  // selection). False when the record set cannot be edited.
+  // selection). False for a read-only column or field, or a record set that cannot be edited.
   bool ToggleCheckBox();
   // State + 3 x CheckBoxKind for check boxes, 0/1 for Boolean fields, else the field's text as a
   // number (-1 when not one).
