@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,32 @@ TEST_F(TextWriterTest, FillsTheRectangleAndClipsTheText) {
   WriteCellText(c, Cell(r2, ""));
   EXPECT_EQ(c.Pixels(50, 10), clWhite);
   EXPECT_EQ(c.Brush()->Style(), bsClear);
+}
+
+// The ink lands where the layout puts it: a left line in the left part, a right one in the right.
+TEST_F(TextWriterTest, InkFollowsTheAlignment) {
+  for (TAlignment a : {taLeftJustify, taRightJustify}) {
+    TBitmap bmp(120, 20);
+    TCanvas& c = *bmp.Canvas();
+    c.Brush()->SetColor(clWhite);
+    c.Font()->SetColor(clBlack);
+    WriteCellText(c, Cell(Rect(0, 0, 120, 20), "WW", a));
+    int minX = 120, maxX = -1;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (c.Pixels(x, y) != clWhite) {
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+        }
+    ASSERT_GE(maxX, 0) << a;
+    if (a == taLeftJustify) {
+      EXPECT_GE(minX, 2);
+      EXPECT_LT(maxX, 40);
+    } else {
+      EXPECT_GE(minX, 80);
+      EXPECT_LT(maxX, 120);
+    }
+  }
 }
 
 }  // namespace
