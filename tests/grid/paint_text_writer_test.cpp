@@ -112,6 +112,22 @@ TEST_F(TextWriterTest, PlacesLinesByTheTable) {
   }
 }
 
+// A memo's worth of text on one line is cut like a short one; multi-byte characters stay whole.
+TEST_F(TextWriterTest, CutsAVeryLongLine) {
+  TCellText c = With(Cell(Rect(0, 0, 50, 30), std::string(200000, 'x')), false, true);
+  std::vector<TPlacedTextLine> got = LayoutCellText(c, font_);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Text, "xxx...");
+
+  std::string polish;
+  for (int i = 0; i < 50000; ++i) polish += "\xC5\x82";  // l with stroke
+  c.Text = polish;
+  got = LayoutCellText(c, font_);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Text, "\xC5\x82\xC5\x82\xC5\x82...");
+  EXPECT_EQ(got[0].Width, 42);
+}
+
 // The rectangle gets the brush, the ink stays inside it, and the brush is left as it was.
 TEST_F(TextWriterTest, FillsTheRectangleAndClipsTheText) {
   TBitmap bmp(80, 40);
