@@ -55,6 +55,9 @@ void DrawTab(TCanvas& Canvas, const TRect& R, TFixedCellState State) {
     opt.palette.setColor(QPalette::Disabled, QPalette::Button, faded);
     opt.palette.setColor(QPalette::Disabled, QPalette::Window, faded);
   }
+  // A selected tab reaches below its rectangle in this style; the next row must not get it.
+  TClipGuard clip(Canvas);
+  Canvas.IntersectClipRect(R);
   Canvas.WithPainter([&](QPainter& p) { style->drawControl(QStyle::CE_TabBarTabShape, &opt, &p); });
 }
 

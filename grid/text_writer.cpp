@@ -10,16 +10,23 @@ namespace {
 
 int Width(const TFont& Font, const std::string& S) { return TextMeasurer().TextWidth(Font, S); }
 
-// Cuts Line from the end until it and "..." fit MaxWidth (whole code points only).
+// The longest start of Line (whole code points) that fits MaxWidth with "..." after it, found by
+// halving: a memo's text can be long, and measuring it once per removed character is not.
 std::string CutWithEllipsis(const std::string& Line, int MaxWidth, const TFont& Font) {
   if (Width(Font, Line) <= MaxWidth) return Line;
-  std::string kept = Line;
-  while (!kept.empty() && Width(Font, kept + "...") > MaxWidth) {
-    std::size_t cut = kept.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
-    kept.resize(cut);
+  std::vector<std::size_t> starts;  // offsets where a code point begins, and the end
+  for (std::size_t i = 0; i < Line.size(); ++i)
+    if ((static_cast<unsigned char>(Line[i]) & 0xC0) != 0x80) starts.push_back(i);
+  starts.push_back(Line.size());
+  std::size_t lo = 0, hi = starts.size() - 1;  // a start of starts[lo] bytes fits (or is empty)
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    if (Width(Font, Line.substr(0, starts[mid]) + "...") <= MaxWidth)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
-  return kept + "...";
+  return Line.substr(0, starts[lo]) + "...";
 }
 
 }  // namespace

@@ -252,6 +252,18 @@ TEST_F(TCanvasFixture, FramesByFixedStyle) {
        [](TFixedCell& c) { c.State = fcsPressed; },
        false,
        {{{39, 20}, cl3DDkShadow}, {{10, 20}, cl3DDkShadow}, {{38, 20}, cl3DLight}}},
+      {"a total box in the automatic style, one pixel inside the content",
+       [](TFixedCell& c) { c.TotalBox = true; },
+       false,
+       {{{11, 20}, kBg}, {{12, 20}, clBtnShadow}, {{13, 20}, clWindowFrame}}},
+      {"a lowered total box of the fine look, two pixels inside",
+       [](TFixedCell& c) {
+         c.FixedStyle = fsFine;
+         c.TotalBox = true;
+         c.TotalBoxStyle = cbAutoLowered;
+       },
+       false,
+       {{{12, 20}, kBg}, {{13, 20}, clBtnShadow}, {{36, 20}, cl3DLight}}},
       {"pressed on the expand strip only",
        [](TFixedCell& c) {
          c.State = fcsPressed;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,22 @@ TEST_F(TextWriterTest, PlacesLinesByTheTable) {
   }
 }
 
+// A memo's worth of text on one line is cut like a short one; multi-byte characters stay whole.
+TEST_F(TextWriterTest, CutsAVeryLongLine) {
+  TCellText c = With(Cell(Rect(0, 0, 50, 30), std::string(200000, 'x')), false, true);
+  std::vector<TPlacedTextLine> got = LayoutCellText(c, font_);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Text, "xxx...");
+
+  std::string polish;
+  for (int i = 0; i < 50000; ++i) polish += "\xC5\x82";  // l with stroke
+  c.Text = polish;
+  got = LayoutCellText(c, font_);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Text, "\xC5\x82\xC5\x82\xC5\x82...");
+  EXPECT_EQ(got[0].Width, 42);
+}
+
 // The rectangle gets the brush, the ink stays inside it, and the brush is left as it was.
 TEST_F(TextWriterTest, FillsTheRectangleAndClipsTheText) {
   TBitmap bmp(80, 40);
@@ -143,6 +160,32 @@ TEST_F(TextWriterTest, FillsTheRectangleAndClipsTheText) {
   WriteCellText(c, Cell(r2, ""));
   EXPECT_EQ(c.Pixels(50, 10), clWhite);
   EXPECT_EQ(c.Brush()->Style(), bsClear);
+}
+
+// The ink lands where the layout puts it: a left line in the left part, a right one in the right.
+TEST_F(TextWriterTest, InkFollowsTheAlignment) {
+  for (TAlignment a : {taLeftJustify, taRightJustify}) {
+    TBitmap bmp(120, 20);
+    TCanvas& c = *bmp.Canvas();
+    c.Brush()->SetColor(clWhite);
+    c.Font()->SetColor(clBlack);
+    WriteCellText(c, Cell(Rect(0, 0, 120, 20), "WW", a));
+    int minX = 120, maxX = -1;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (c.Pixels(x, y) != clWhite) {
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+        }
+    ASSERT_GE(maxX, 0) << a;
+    if (a == taLeftJustify) {
+      EXPECT_GE(minX, 2);
+      EXPECT_LT(maxX, 40);
+    } else {
+      EXPECT_GE(minX, 80);
+      EXPECT_LT(maxX, 120);
+    }
+  }
 }
 
 }  // namespace
