@@ -593,7 +593,8 @@ void TQColumn::SetIndex(int Value) {
     Value = std::clamp(Value, 0, columns->Count() - 1);
     const int target = std::min(Value, columns->Count() - size);
     if (target != current) {
-      if (!stored_ && host && host->HostDataLink().Active()) {
+      // The layout's own reconciliation moves default columns to follow the fields.
+      if (!stored_ && host && host->HostDataLink().Active() && !host->HostUpdatingFields()) {
         TQColumn* there = columns->Items(Value);
         const int depth = Depth();
         while (there && there->Depth() > depth) there = there->ParentColumn();

@@ -187,6 +187,12 @@ TEST_F(ColumnMoveFieldsTest, DraggingADefaultColumnReordersTheFields) {
   columns[0]->SetIndex(3);
   EXPECT_EQ(FieldOrder(), "F1 F2 F4 F3 ");
   EXPECT_EQ(ColumnOrder(), "F1 F2 F4 F3 ");
+
+  // The grid matching its default columns to the fields moves columns only.
+  host.updating_fields = true;
+  columns[3]->SetIndex(2);
+  EXPECT_EQ(FieldOrder(), "F1 F2 F4 F3 ");
+  EXPECT_EQ(ColumnOrder(), "F1 F2 F3 F4 ");
 }
 
 TEST_F(ColumnMoveFieldsTest, StoredColumnsLeaveTheFieldsAlone) {
