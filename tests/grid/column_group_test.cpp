@@ -153,6 +153,17 @@ TEST_F(ColumnGroupTest, HeaderLevelsAndTexts) {
   h->Title()->SetHeader("Dane");
   EXPECT_EQ(b->Title()->EffectiveHeader(), "Dane|Osoba|Adres");
   EXPECT_EQ(b->Title()->HeaderLevels(), 3);
+  // Hints line up with the levels: the head's header hint, its title hint, then the own ones.
+  h->Title()->SetHeaderHint("data");
+  Column("S")->Title()->SetHint("where");
+  b->Title()->SetHeader("Ulica");
+  b->Title()->SetHeaderHint("street");
+  EXPECT_EQ(b->Title()->HeaderText(3), "Ulica");
+  EXPECT_EQ(b->Title()->HeaderHintText(0), "data");
+  EXPECT_EQ(b->Title()->HeaderHintText(1), "");
+  EXPECT_EQ(b->Title()->HeaderHintText(2), "where");
+  EXPECT_EQ(b->Title()->HeaderHintText(3), "street");
+
   h->Title()->SetHeader("");
   h->Title()->SetCaption("");
   h->SetFieldName("");
