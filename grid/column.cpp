@@ -46,6 +46,13 @@ std::string CutText(std::string Text, std::size_t Max) {
 
 bool Has(const std::unique_ptr<TStrings>& List) { return List && List->Count() > 0; }
 
+// A 1-based item number typed or stored as text, as a 0-based index; -1 for anything else.
+int ItemIndex(const std::string& Text) {
+  int number = 0;
+  if (!TryStrToInt(Trim(Text), number) || number <= 0) return -1;
+  return number - 1;
+}
+
 }  // namespace
 
 TQColumn::TQColumn(TCollection* Collection)
@@ -411,7 +418,8 @@ void TQColumn::SetDisplayWidthFromPixels(TField* AField, int Value) {
   }
   if (c <= 0) return;
   // A display width of 0 means "the type's default" to the field: one character is the least.
-  AField->SetDisplayWidth(std::max(1, (Value + c / 2 - margin) / c));
+  const std::int64_t chars = (static_cast<std::int64_t>(Value) + c / 2 - margin) / c;
+  AField->SetDisplayWidth(static_cast<int>(std::clamp<std::int64_t>(chars, 1, INT32_MAX)));
 }
 
 void TQColumn::SetWidth(int Value) {
@@ -435,7 +443,8 @@ void TQColumn::SetWidth(int Value) {
     const int left_width = host->HostStretchLeftWidth();
     const int left_base = host->HostStretchLeftBase();
     if (left_width > 0 && left_base > 0)
-      width_base_ = static_cast<int>(static_cast<std::int64_t>(Value) * left_base / left_width);
+      width_base_ = static_cast<int>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(Value) * left_base / left_width, INT32_MAX));
     host->HostStretchPass();
   }
 }
@@ -593,7 +602,8 @@ void TQColumn::SetIndex(int Value) {
     Value = std::clamp(Value, 0, columns->Count() - 1);
     const int target = std::min(Value, columns->Count() - size);
     if (target != current) {
-      if (!stored_ && host && host->HostDataLink().Active()) {
+      // The layout's own reconciliation moves default columns to follow the fields.
+      if (!stored_ && host && host->HostDataLink().Active() && !host->HostUpdatingFields()) {
         TQColumn* there = columns->Items(Value);
         const int depth = Depth();
         while (there && there->Depth() > depth) there = there->ParentColumn();
@@ -898,7 +908,7 @@ void TQColumn::GetTextHook(std::string& Text, TTextKind Kind) {
   if (pick_options_.Contains(poSelectPickText) && HasPickText()) {
     int index;
     if (pick_options_.Contains(poStoreItemIndex))
-      index = StrToIntDef(Trim(Text), 0) - 1;
+      index = ItemIndex(Text);
     else if (HasPickList())
       index = pick_list_->IndexOf(Text);
     else
@@ -921,8 +931,7 @@ void TQColumn::SetTextHook(std::string& Text) {
     int index = pick_text_->IndexOf(Text);
     if (index < 0 && pick_options_.Contains(poAcceptPickList) && HasPickList())
       index = pick_list_->IndexOf(Text);
-    if (index < 0 && pick_options_.Contains(poAcceptItemIndex))
-      index = StrToIntDef(Trim(Text), 0) - 1;
+    if (index < 0 && pick_options_.Contains(poAcceptItemIndex)) index = ItemIndex(Text);
     if (index >= pick_text_->Count()) index = -1;
     if (index >= 0 && pick_options_.Contains(poStoreItemIndex)) {
       std::string digits = std::to_string(index + 1);
@@ -947,8 +956,7 @@ void TQColumn::SetTextHook(std::string& Text) {
   }
   if (HasPickList()) {
     int index = pick_list_->IndexOf(Text);
-    if (index < 0 && pick_options_.Contains(poAcceptItemIndex))
-      index = StrToIntDef(Trim(Text), 0) - 1;
+    if (index < 0 && pick_options_.Contains(poAcceptItemIndex)) index = ItemIndex(Text);
     if (index >= 0 && index < pick_list_->Count())
       Text = pick_list_->Strings(index);
     else if (items_only)

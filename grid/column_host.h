@@ -63,7 +63,8 @@ class TQColumnHost {
   virtual int HostStretchLeftWidth() const = 0;
   virtual int HostStretchLeftBase() const = 0;
 
-  // True while the layout rebuilds the field map (a default column then keeps a width it is given).
+  // True while the layout rebuilds the field map and matches the default columns to it: a default
+  // column then keeps a width it is given, and moving it leaves the record set's fields alone.
   virtual bool HostUpdatingFields() const = 0;
   // The grid's StretchMode (a collection copy switches it off meanwhile).
   virtual bool HostStretchMode() const = 0;

@@ -256,7 +256,23 @@ int TQColumnTitle::HeaderLevels() const {
 
 std::string TQColumnTitle::HeaderText(int Level) const { return Part(EffectiveHeader(), Level); }
 
-std::string TQColumnTitle::HeaderHintText(int Level) const { return Part(header_hint_, Level); }
+std::string TQColumnTitle::EffectiveHeaderHint() const {
+  TQColumn* parent = column_->ParentColumn();
+  if (!parent) return header_hint_;
+  // One part per level of the parent's header, so that the levels line up.
+  const TQColumnTitle* head = parent->Title();
+  const std::string head_hints = head->EffectiveHeaderHint();
+  std::string result;
+  for (int level = 0; level < head->HeaderLevels(); ++level)
+    result += Part(head_hints, level) + "|";
+  result += head->Hint();
+  if (!header_.empty()) result += "|" + header_hint_;
+  return result;
+}
+
+std::string TQColumnTitle::HeaderHintText(int Level) const {
+  return Part(EffectiveHeaderHint(), Level);
+}
 
 void TQColumnTitle::RestoreDefaults() {
   caption_.clear();

@@ -81,7 +81,9 @@ class TQColumnTitle : public TPersistent {
   int HeaderLevels() const;
   // The Level-th part of the effective header (empty when missing).
   std::string HeaderText(int Level) const;
-  // The Level-th part of HeaderHint.
+  // The hints cut like the effective header: the heads' header hints and title hints, then
+  // HeaderHint.
+  std::string EffectiveHeaderHint() const;
   std::string HeaderHintText(int Level) const;
 
   void RestoreDefaults();

@@ -63,6 +63,17 @@ TEST_F(ColumnBindingTest, DestroyedFieldIsForgottenByNameOnlyByDefaultColumns) {
   EXPECT_EQ(automatic->Field(), nullptr);
 }
 
+TEST_F(ColumnBindingTest, FieldBeingDestroyedBindsAsNothing) {
+  Open({{"1", "Ala"}});
+  TQColumn* column = columns.AddDefault();
+  column->SetField(data->FieldByName("ID"));
+  TField* field = data->FieldByName("NAME");
+  field->Destroying();
+  column->SetField(field);
+  EXPECT_EQ(column->Field(), nullptr);
+  EXPECT_EQ(column->FieldName(), "");
+}
+
 TEST_F(ColumnBindingTest, DefaultColumnRestoresItsDefaultsAtEveryBinding) {
   Open({{"1", "Ala"}});
   TQColumn* stored = AddColumn("ID");

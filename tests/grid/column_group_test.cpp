@@ -153,6 +153,17 @@ TEST_F(ColumnGroupTest, HeaderLevelsAndTexts) {
   h->Title()->SetHeader("Dane");
   EXPECT_EQ(b->Title()->EffectiveHeader(), "Dane|Osoba|Adres");
   EXPECT_EQ(b->Title()->HeaderLevels(), 3);
+  // Hints line up with the levels: the head's header hint, its title hint, then the own ones.
+  h->Title()->SetHeaderHint("data");
+  Column("S")->Title()->SetHint("where");
+  b->Title()->SetHeader("Ulica");
+  b->Title()->SetHeaderHint("street");
+  EXPECT_EQ(b->Title()->HeaderText(3), "Ulica");
+  EXPECT_EQ(b->Title()->HeaderHintText(0), "data");
+  EXPECT_EQ(b->Title()->HeaderHintText(1), "");
+  EXPECT_EQ(b->Title()->HeaderHintText(2), "where");
+  EXPECT_EQ(b->Title()->HeaderHintText(3), "street");
+
   h->Title()->SetHeader("");
   h->Title()->SetCaption("");
   h->SetFieldName("");
@@ -187,6 +198,12 @@ TEST_F(ColumnMoveFieldsTest, DraggingADefaultColumnReordersTheFields) {
   columns[0]->SetIndex(3);
   EXPECT_EQ(FieldOrder(), "F1 F2 F4 F3 ");
   EXPECT_EQ(ColumnOrder(), "F1 F2 F4 F3 ");
+
+  // The grid matching its default columns to the fields moves columns only.
+  host.updating_fields = true;
+  columns[3]->SetIndex(2);
+  EXPECT_EQ(FieldOrder(), "F1 F2 F4 F3 ");
+  EXPECT_EQ(ColumnOrder(), "F1 F2 F3 F4 ");
 }
 
 TEST_F(ColumnMoveFieldsTest, StoredColumnsLeaveTheFieldsAlone) {

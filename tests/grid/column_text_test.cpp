@@ -16,7 +16,7 @@ class ColumnTextTest : public ColumnFixture {
     data->FieldDefs().Add("NUM", ftInteger);
     data->FieldDefs().Add("NOTE", ftMemo);
     data->FieldDefs().Add("OK", ftBoolean);
-    data->FieldDefs().Add("FLAG", ftString, 10);
+    data->FieldDefs().Add("FLAG", ftString, 12);
   }
 
   TQColumn* PickColumn(const std::string& FieldName, std::initializer_list<const char*> List,
@@ -51,6 +51,8 @@ TEST_F(ColumnTextTest, GetTextShowsPickTextForStoredValues) {
       {{}, kDefaults, "Two", "Two"},      // no PickList: the position in PickText
       {{"1", "2", "3"}, {poSelectPickText, poStoreItemIndex}, " 3", "Three"},
       {{"1", "2", "3"}, {poSelectPickText, poStoreItemIndex}, "x", "x"},
+      {{"1", "2", "3"}, {poSelectPickText, poStoreItemIndex}, "0", "0"},
+      {{"1", "2", "3"}, {poSelectPickText, poStoreItemIndex}, "-2147483648", "-2147483648"},
       {{"1", "2", "3"}, {poSelectPickText, poStoreItemIndex, poListItemsOnly}, "4", ""},
       {{"1", "2", "3"}, {poAcceptPickList}, "2", "2"},  // without poSelectPickText
       {{"1", "2", "3"}, {poListItemsOnly}, "2", "2"},
@@ -60,9 +62,9 @@ TEST_F(ColumnTextTest, GetTextShowsPickTextForStoredValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("value '") + c.value + "' options " +
                  std::to_string(c.options.Bits()));
-    TQColumn* column = PickColumn("CODE", c.list, {"One", "Two", "Three"});
+    TQColumn* column = PickColumn("FLAG", c.list, {"One", "Two", "Three"});
     column->SetPickOptions(c.options);
-    SetText("CODE", c.value);
+    SetText("FLAG", c.value);
     EXPECT_EQ(column->DisplayText(), c.shown);
   }
 }
@@ -90,6 +92,7 @@ TEST_F(ColumnTextTest, SetTextStoresThePickListValueOfAChosenText) {
       {"CODE", {poListItemsOnly}, false, "x", ""},
       {"CODE", {poAcceptItemIndex}, false, "3", "C"},
       {"CODE", {poAcceptItemIndex}, false, "9", "9"},
+      {"CODE", {poAcceptItemIndex}, false, "-2147483648", "-2147483648"},
   };
   Open();
   for (const Case& c : cases) {
