@@ -147,7 +147,7 @@ void TQCustomDBGrid::SetOptions(TQDBGridOptions Value) {
 }
 
 void TQCustomDBGrid::MapOptionsToBase() {
-  TGridOptions base{goRangeSelect};
+  TGridOptions base;
   const std::pair<TQDBGridOption, TGridOption> map[] = {{dgColLines, goVertLine},
                                                         {dgRowLines, goHorzLine},
                                                         {dgColumnResize, goColSizing},

@@ -15,7 +15,23 @@ TQDBGridColumns::~TQDBGridColumns() {
   markers_.clear();
 }
 
-TQColumn* TQDBGridColumns::Add() { return static_cast<TQColumn*>(TCollection::Add()); }
+TQColumn* TQDBGridColumns::Add() {
+  if (Count() == 0 || State() == csCustomized || !host_)
+    return static_cast<TQColumn*>(TCollection::Add());
+  // A column of one's own makes the columns persistent: the grid's default columns go, inside one
+  // layout, so that no layout in between treats the new column as a default one.
+  host_->HostBeginLayout();
+  TQColumn* column = nullptr;
+  try {
+    Clear();
+    column = static_cast<TQColumn*>(TCollection::Add());
+  } catch (...) {
+    host_->HostEndLayout();
+    throw;
+  }
+  host_->HostEndLayout();
+  return column;
+}
 
 TQColumn* TQDBGridColumns::AddDefault() {
   return AddConfigured<TQColumn>([](TQColumn* Column) { Column->SetIsStored(false); });

@@ -36,11 +36,14 @@ void TQCustomDBGrid::UpdateVertScrollBar() {
   }
   const TScrollInfo info = VertScrollInfo(in);
   if (info == vert_bar_) return;
+  const bool was_visible = vert_bar_.Visible();
   vert_bar_ = info;
   TControlScrollBar& bar = TCustomGrid::ScrollBar(sbVertical);
   bar.SetEnabled(in.Shown);
   bar.SetInfo(info);
   UpdateScrollRange();
+  // The bar takes or gives back width: stretched columns follow.
+  if (was_visible != info.Visible()) StretchColumns();
 }
 
 void TQCustomDBGrid::UpdateHorzScrollBar() { UpdateScrollRange(); }
