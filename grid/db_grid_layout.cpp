@@ -71,6 +71,8 @@ void TQCustomDBGrid::RunLayout() {
   UpdateRowHeights();
   UpdateRowCount();
 
+  // Widths first: the move below skips columns by their width.
+  UpdateColumnAttributes();
   if (Col() < ColCount() && Col() >= indicator_offset_ && ColWidths(Col()) <= 0) MoveCol(Col(), 1);
   UpdateVertScrollBar();
   UpdateHorzScrollBar();

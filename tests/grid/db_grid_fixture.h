@@ -26,6 +26,7 @@ struct TestDBGrid : TQDBGrid {
   using TQDBGrid::KeyDown;
   using TQDBGrid::KeyPress;
   using TQDBGrid::MouseDown;
+  using TQDBGrid::MouseMove;
   using TQDBGrid::MouseUp;
   using TQDBGrid::TQDBGrid;
   int fetches_while_painting = 0;
