@@ -8,6 +8,7 @@
 
 #include "framework/db/data_source.h"
 #include "framework/gui/custom_form.h"
+#include "framework/gui/inplace_edit.h"
 #include "framework/gui/text_measurer.h"
 #include "framework/gui/theme_services.h"
 #include "grid/db_grid.h"
@@ -112,4 +113,21 @@ TEST_F(GridOverOracle, AOneRowScrollRepaintsOnlyTheRowThatCameIntoView) {
   for (const auto& [col, row] : grid_->painted) rows.insert(row);
   EXPECT_EQ(rows, (std::set<int>{last_row - 1, last_row}));
   EXPECT_GT(last_row, 10);
+}
+
+TEST_F(GridOverOracle, TextTypedInACellIsPostedWhenTheRecordIsLeft) {
+  set_->SQL()->SetText("select rowid, t.id, t.name from t order by id");
+  set_->Open();
+  grid_->SetSelectedIndex(1);
+  grid_->SetFocus();
+  grid_->ShowEditor();
+  ASSERT_NE(grid_->InplaceEditor(), nullptr);
+  grid_->InplaceEditor()->TypeText("x");
+  EXPECT_EQ(set_->State(), dsEdit);
+  EXPECT_EQ(Text("select name from t where id = 1"), "name 1") << "nothing sent while typing";
+  TKey key = VK_DOWN;
+  grid_->KeyDown(key, {});
+  EXPECT_EQ(set_->State(), dsBrowse);
+  EXPECT_EQ(Id(), 2);
+  EXPECT_EQ(Text("select name from t where id = 1"), "x") << "posted and committed";
 }
