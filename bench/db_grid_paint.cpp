@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -59,15 +59,18 @@ struct Scene {
     grid->SetDataSource(nullptr);
   }
 
+  // The event loop runs between the steps, as in the program.
   void FullRepaint() {
     grid->Invalidate();
     grid->Update();
+    QApplication::processEvents();
   }
   // One record down (the rows move up by one) and, at the end, back up.
   void ScrollOneRecord() {
     if (set->Eof() || set->Bof()) direction = -direction;
     set->MoveBy(direction);
     grid->Update();
+    QApplication::processEvents();
   }
 };
 
@@ -82,13 +85,19 @@ Scene& Large() {
   return *g_large;
 }
 
+// Thread CPU time: the painting runs on this thread, and the figure must not depend on what
+// else the machine does.
+double ThreadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
 template <class Fn>
 double MicrosPer(int N, Fn&& F) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadMicros();
   for (int i = 0; i < N; ++i) F();
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-             .count() /
-         N;
+  return (ThreadMicros() - start) / N;
 }
 
 void BM_FullRepaint100(benchmark::State& state) {
@@ -114,8 +123,8 @@ void BM_SizeRatio(benchmark::State& state) {
   Scene& large = Large();
   double ratio = 0;
   for (auto _ : state) {
-    const double a = MicrosPer(200, [&] { small.FullRepaint(); });
-    const double b = MicrosPer(200, [&] { large.FullRepaint(); });
+    const double a = MicrosPer(300, [&] { small.FullRepaint(); });
+    const double b = MicrosPer(300, [&] { large.FullRepaint(); });
     ratio = b / a;
   }
   state.counters["ratio"] = ratio;

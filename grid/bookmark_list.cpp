@@ -31,6 +31,7 @@ bool TQBookmarkList::Find(const TBookmark& Item, int& Index) const {
 }
 
 bool TQBookmarkList::CurrentRowSelected() const {
+  if (items_.empty()) return false;  // painting asks for every cell
   TDataSet* set = ActiveSet();
   if (!set || set->IsEmpty()) return false;
   int index = 0;

@@ -300,6 +300,7 @@ class TQCustomDBGrid : public TCustomGrid, public TQColumnHost {
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void Resize() override;
+  void WidgetCreated() override;
   void DoExit() override;
   void Loaded() override;
   void FontChanged() override;

@@ -393,6 +393,13 @@ void TQCustomDBGrid::EditingChanged() {
   if (options_.Contains(dgIndicator)) InvalidateCell(0, Row());
 }
 
+// Rows follow the buffer only once there is a window: a set opened before the grid was shown
+// gets its rows now.
+void TQCustomDBGrid::WidgetCreated() {
+  TCustomGrid::WidgetCreated();
+  LayoutChanged();
+}
+
 void TQCustomDBGrid::Resize() {
   TCustomGrid::Resize();
   if (link_->Active()) {

@@ -171,3 +171,22 @@ TEST_F(DBGridTest, AUnidirectionalSetIsRefusedWithoutHarmingIt) {
   EXPECT_EQ(grid_->RowCount(), 2);
   grid_->SetDataSource(nullptr);
 }
+
+TEST(DBGridWindow, ASetOpenedBeforeTheGridIsShownGetsItsRowsWhenShown) {
+  TScopedTextMeasurer measurer{std::make_shared<TFixedTextMeasurer>(7, 13)};
+  auto set = MakeNumberedSet(50);
+  TDataSource source(nullptr);
+  source.SetDataSet(set.get());
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 500, 400);
+  auto* grid = new TQDBGrid(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, 400, 300);
+  grid->SetDataSource(&source);
+  form.Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->RowCount(), 1 + grid->VisibleDataRowCount());
+  EXPECT_GT(grid->VisibleDataRowCount(), 10);
+  EXPECT_EQ(grid->DataLink().BufferCount(), grid->VisibleDataRowCount());
+  form.Hide();
+}
