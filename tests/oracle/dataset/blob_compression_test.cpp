@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "oracle/dataset/adaptive_huffman.h"
 
 namespace {
 
@@ -123,6 +127,45 @@ TEST(BlobCompression, SpacesMatchTheInitialWindow) {
   // 167 matches of 60 bytes, each a few bits.
   EXPECT_LT(code.size(), 300u);
   EXPECT_EQ(Decompress(code), std::string(10'000, ' '));
+}
+
+// A Huffman tree is deepest when its weights grow like the Fibonacci numbers. The never-sent
+// symbols keep weight 1 and sit in a subtree of their own at the bottom; above it a chain of
+// symbols, each about as heavy as all below it, pushes that subtree down within the frequency
+// limit. Each never-sent symbol is then sent once: from the bottom of the tree.
+TEST(BlobCompression, DeepHuffmanCodesTravelWhole) {
+  struct Case {
+    const char* name;
+    double base;  // the weight the chain starts from
+    int chain;    // its length
+  } cases[] = {
+      {"within the frequency limit", 360, 9},
+      // Rebuilt with halved weights on the way, the never-sent ones staying at 1.
+      {"across rebuilds", 450, 10},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> symbols;
+    double weight = c.base, next = c.base;
+    for (int i = 0; i < c.chain; ++i) {
+      symbols.insert(symbols.end(), std::size_t(weight), 300 + i);
+      weight = std::exchange(next, weight + next);
+    }
+    for (int symbol = 0; symbol < 290; ++symbol) symbols.push_back(symbol);
+
+    std::vector<std::uint8_t> code;
+    lzhuf::BitWriter out(code);
+    auto encoder = std::make_unique<lzhuf::AdaptiveHuffman<false>>();
+    int longest = 0;
+    for (int symbol : symbols) longest = std::max(longest, encoder->Send(symbol, out));
+    out.Flush();
+    EXPECT_GE(longest, 17) << c.name;
+
+    lzhuf::BitReader in(code.data(), code.size());
+    auto decoder = std::make_unique<lzhuf::AdaptiveHuffman<true>>();
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+      ASSERT_EQ(decoder->Receive(in), symbols[i]) << c.name << ", symbol " << i;
+    EXPECT_EQ(in.BytesUsed(), code.size()) << c.name;
+  }
 }
 
 TEST(BlobCompression, UsesTheStreamsFromTheirPositions) {
