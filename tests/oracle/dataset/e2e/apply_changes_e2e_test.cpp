@@ -202,6 +202,52 @@ TEST_F(ApplyChangesTest, UniqueFieldsIdentifyRows) {
   EXPECT_EQ(OtherInt("select count(*) from w where name = 'keyed'"), 1);
 }
 
+// Where rows are known by their key, a new row's rowid is looked up by its key values; the
+// lookup must find the one row, else the insert is undone and the record stays to be posted.
+TEST_F(ApplyChangesTest, KeyFieldsFindTheRowIdOfANewRow) {
+  struct Case {
+    const char* unique_fields;
+    int id;
+    const char* name;  // nullptr: left empty
+    const char* key_query;
+    const char* error;  // nullptr: found
+  } cases[] = {
+      {"ID", 3, "three", "select rowid from W where\nID = :ID", nullptr},
+      {"ID;NAME", 4, nullptr, "select rowid from W where\nID = :ID\nand NAME is null", nullptr},
+      // The server's default fills the key left empty: no row has it empty.
+      {"AMOUNT", 5, "five", "select rowid from W where\nAMOUNT is null",
+       "Error determining ROWID: no record found"},
+      {"NAME", 6, "one", "select rowid from W where\nNAME = :NAME",
+       "Error determining ROWID: more than one record found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unique_fields);
+    TOracleDataSet& ds = Open();
+    ds.SetUniqueFields(c.unique_fields);
+    ds.Append();
+    ds.FieldByName("ID")->SetAsInteger(c.id);
+    if (c.name) ds.FieldByName("NAME")->SetAsString(c.name);
+    StartLog();
+    const std::string error = ErrorOf([&] { ds.Post(); });
+    EXPECT_EQ(Logged(c.key_query), 1) << StatementLog();
+    const std::string count = "select count(*) from w where id = " + std::to_string(c.id);
+    if (c.error) {
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(ds.State(), dsInsert);
+      EXPECT_EQ(Int(count), 0) << "the insert is undone";
+      ds.Cancel();
+      continue;
+    }
+    EXPECT_EQ(error, "no error");
+    EXPECT_EQ(ds.RowId(), Text("select rowid from w where id = " + std::to_string(c.id)));
+    // The default locking mode locks and compares by that rowid.
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString("renamed");
+    ds.Post();
+    EXPECT_EQ(OtherInt(count + " and name = 'renamed'"), 1);
+  }
+}
+
 TEST_F(ApplyChangesTest, AKeyMatchingSeveralRowsChangesNothing) {
   Run("update w set name = 'same'");
   session_.Commit();
