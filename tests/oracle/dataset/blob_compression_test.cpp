@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <random>
 #include <string>
@@ -58,6 +59,21 @@ std::string Skewed(size_t size, unsigned seed) {
   return s;
 }
 
+// Bytes whose upper half falls off geometrically, from the generator's bits alone (the standard
+// distributions differ between libraries).
+std::string Falling(size_t size, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(size, '\0');
+  for (auto& c : s) c = char(std::countr_zero(gen() | 0x8000u) * 16 + gen() % 16);
+  return s;
+}
+
+std::uint64_t Fnv1a(const std::string& s) {
+  std::uint64_t h = 14695981039346656037u;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211u;
+  return h;
+}
+
 std::string Repeated(size_t size, const std::string& unit) {
   std::string s;
   while (s.size() < size) s += unit;
@@ -84,6 +100,28 @@ TEST(BlobCompression, CodesSmallInputsAsTheRulesGive) {
   for (const auto& c : cases) {
     EXPECT_EQ(Compress(c.plain), Str(c.code)) << c.plain.size() << " bytes";
     EXPECT_EQ(Decompress(Str(c.code)), c.plain) << c.plain.size() << " bytes";
+  }
+}
+
+// Round trips cannot see the coder and the decoder drift from the format together. Long codes
+// reach the tree updates that the hand-worked first bits above do not; their digests were taken
+// from the codec before its tree update and decoding were reworked for speed.
+TEST(BlobCompression, KeepsTheFormatOfLongCodes) {
+  struct Case {
+    const char* name;
+    std::string plain;
+    size_t size;
+    std::uint64_t digest;  // FNV-1a of the code
+  } cases[] = {
+      {"random", RandomBytes(100'000, 1), 100'177, 0x5A768A80F04953F1},
+      {"text", Text(100'000, 2), 14'432, 0xAF19594299F9CC21},
+      {"falling", Falling(100'000, 3), 76'675, 0x36C0EE2E7A0F040E},
+  };
+  for (const auto& c : cases) {
+    const std::string code = Compress(c.plain);
+    EXPECT_EQ(code.size(), c.size) << c.name;
+    EXPECT_EQ(Fnv1a(code), c.digest) << c.name;
+    EXPECT_EQ(Decompress(code), c.plain) << c.name;
   }
 }
 
