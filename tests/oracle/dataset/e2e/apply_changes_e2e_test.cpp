@@ -213,6 +213,12 @@ TEST_F(ApplyChangesTest, UniqueFieldsIdentifyRows) {
 // Where rows are known by their key, a new row's rowid is looked up by its key values; the
 // lookup must find the one row, else the insert is undone and the record stays to be posted.
 TEST_F(ApplyChangesTest, KeyFieldsFindTheRowIdOfANewRow) {
+  // Without LOB columns, which a set in OCI7 mode cannot read.
+  Run("create table k (id number(9) primary key, name varchar2(30), "
+      "amount number(10,2) default 7)");
+  Run("insert into k (id, name) values (1, 'one')");
+  Run("insert into k (id, name) values (2, 'two')");
+  session_.Commit();
   struct Case {
     const char* unique_fields;
     int id;
@@ -220,39 +226,46 @@ TEST_F(ApplyChangesTest, KeyFieldsFindTheRowIdOfANewRow) {
     const char* key_query;
     const char* error;  // nullptr: found
   } cases[] = {
-      {"ID", 3, "three", "select rowid from W where\nID = :ID", nullptr},
-      {"ID;NAME", 4, nullptr, "select rowid from W where\nID = :ID\nand NAME is null", nullptr},
+      {"ID", 3, "three", "select rowid from K where\nID = :ID", nullptr},
+      {"ID;NAME", 4, nullptr, "select rowid from K where\nID = :ID\nand NAME is null", nullptr},
       // The server's default fills the key left empty: no row has it empty.
-      {"AMOUNT", 5, "five", "select rowid from W where\nAMOUNT is null",
+      {"AMOUNT", 5, "five", "select rowid from K where\nAMOUNT is null",
        "Error determining ROWID: no record found"},
-      {"NAME", 6, "one", "select rowid from W where\nNAME = :NAME",
+      {"NAME", 6, "one", "select rowid from K where\nNAME = :NAME",
        "Error determining ROWID: more than one record found"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.unique_fields);
-    TOracleDataSet& ds = Open();
-    ds.SetUniqueFields(c.unique_fields);
-    ds.Append();
-    ds.FieldByName("ID")->SetAsInteger(c.id);
-    if (c.name) ds.FieldByName("NAME")->SetAsString(c.name);
-    StartLog();
-    const std::string error = ErrorOf([&] { ds.Post(); });
-    EXPECT_EQ(Logged(c.key_query), 1) << StatementLog();
-    const std::string count = "select count(*) from w where id = " + std::to_string(c.id);
-    if (c.error) {
-      EXPECT_EQ(error, c.error);
-      EXPECT_EQ(ds.State(), dsInsert);
-      EXPECT_EQ(Int(count), 0) << "the insert is undone";
-      ds.Cancel();
-      continue;
+  // Neither mode's own way to the rowid (returned by the insert, or the processed row's) is taken.
+  for (bool oci7 : {false, true}) {
+    session_.LogOff();
+    session_.Preferences()->SetUseOCI7(oci7);
+    Connect(session_, "SCOTT", "tiger");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.unique_fields) + (oci7 ? " (OCI7)" : ""));
+      const int id = c.id + (oci7 ? 10 : 0);
+      TOracleDataSet& ds = Open("select rowid, k.* from k order by id");
+      ds.SetUniqueFields(c.unique_fields);
+      ds.Append();
+      ds.FieldByName("ID")->SetAsInteger(id);
+      if (c.name) ds.FieldByName("NAME")->SetAsString(c.name);
+      StartLog();
+      const std::string error = ErrorOf([&] { ds.Post(); });
+      EXPECT_EQ(Logged(c.key_query), 1) << StatementLog();
+      const std::string count = "select count(*) from k where id = " + std::to_string(id);
+      if (c.error) {
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(ds.State(), dsInsert);
+        EXPECT_EQ(Int(count), 0) << "the insert is undone";
+        ds.Cancel();
+        continue;
+      }
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(ds.RowId(), Text("select rowid from k where id = " + std::to_string(id)));
+      // The default locking mode locks and compares by that rowid.
+      ds.Edit();
+      ds.FieldByName("NAME")->SetAsString("renamed");
+      ds.Post();
+      EXPECT_EQ(OtherInt(count + " and name = 'renamed'"), 1);
     }
-    EXPECT_EQ(error, "no error");
-    EXPECT_EQ(ds.RowId(), Text("select rowid from w where id = " + std::to_string(c.id)));
-    // The default locking mode locks and compares by that rowid.
-    ds.Edit();
-    ds.FieldByName("NAME")->SetAsString("renamed");
-    ds.Post();
-    EXPECT_EQ(OtherInt(count + " and name = 'renamed'"), 1);
   }
 }
 
