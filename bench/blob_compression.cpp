@@ -1,12 +1,14 @@
 // The BLOB codec on 1 MB each of Polish text, random bytes, zeros, a period-2 pattern and a
 // run-heavy pattern, compressing and expanding, against zlib at level 6 on the same bytes in the
-// same run (interleaved, so machine load affects both alike). Counters: `ratio_zlib` (codec time
+// same run (interleaved, and timed in thread CPU time, so that other work on a shared machine
+// changes neither ratio much). Counters: `ratio_zlib` (codec time
 // over zlib time), `vs_text` (this input's codec time over the text's; the target is at most 10),
 // `code_size` (code bytes over input bytes) and `zlib_size` (zlib's).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <map>
 #include <random>
 #include <string>
@@ -17,7 +19,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr std::size_t kSize = 1 << 20;
 
 enum TInput { inText, inRandom, inZeros, inPeriod2, inRuns };
@@ -90,7 +91,11 @@ std::string ZDecompress(const std::string& Code, std::size_t Size) {
   return out;
 }
 
-double Seconds(Clock::duration D) { return std::chrono::duration<double>(D).count(); }
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // The codec's time for the text, per direction, so that every input can be set against it.
 std::map<bool, double>& TextTimes() {
@@ -104,14 +109,14 @@ void Run(benchmark::State& state, TInput Kind, bool Expand) {
   const std::string zcode = ZCompress(plain);
   double ours = 0, zlib = 0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    const double t0 = CpuSeconds();
     benchmark::DoNotOptimize(Expand ? Decompress(code) : Compress(plain));
-    auto t1 = Clock::now();
+    const double t1 = CpuSeconds();
     benchmark::DoNotOptimize(Expand ? ZDecompress(zcode, plain.size()) : ZCompress(plain));
-    auto t2 = Clock::now();
-    ours += Seconds(t1 - t0);
-    zlib += Seconds(t2 - t1);
-    state.SetIterationTime(Seconds(t1 - t0));
+    const double t2 = CpuSeconds();
+    ours += t1 - t0;
+    zlib += t2 - t1;
+    state.SetIterationTime(t1 - t0);
   }
   const double n = double(state.iterations());
   if (Kind == inText) TextTimes()[Expand] = ours / n;
@@ -139,6 +144,6 @@ BENCHMARK(BM_Decompress)
     ->DenseRange(inText, inRuns)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 
 BENCHMARK_MAIN();

@@ -8,7 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "oracle/dataset/adaptive_huffman.h"
+
 namespace {
+
+using namespace lzhuf;
 
 constexpr int kWindow = 4096;
 constexpr int kWindowMask = kWindow - 1;
@@ -16,12 +20,7 @@ constexpr int kLookAhead = 60;  // longest match
 constexpr int kThreshold = 2;   // matches this short go as literals
 constexpr int kStart = kWindow - kLookAhead;
 constexpr int kNil = kWindow;  // no tree node
-constexpr int kSymbols = 256 - kThreshold + kLookAhead;
-constexpr int kTreeSize = 2 * kSymbols - 1;
-constexpr int kRoot = kTreeSize - 1;
-constexpr unsigned kMaxFreq = 0x8000;
-
-const char kDamaged[] = "Compressed BLOB data is damaged";
+static_assert(kSymbols == 256 - kThreshold + kLookAhead);
 
 // The fixed prefix code of the upper 6 position bits: canonical, lengths 3 to 8 by value.
 struct PositionCodeTables {
@@ -55,167 +54,6 @@ constexpr PositionCodeTables MakePositionCodeTables() {
 constexpr PositionCodeTables kPositionCode = MakePositionCodeTables();
 static_assert(kPositionCode.code[1] == 0b0010'0000 && kPositionCode.code[4] == 0b0101'0000);
 static_assert(kPositionCode.code[63] == 0xFF && kPositionCode.length[63] == 8);
-
-class BitWriter {
- public:
-  explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-
-  // The low Count bits of Bits, highest first; Count <= 32.
-  void Put(std::uint32_t bits, int count) {
-    acc_ = (acc_ << count) | (bits & ((std::uint64_t{1} << count) - 1));
-    pending_ += count;
-    while (pending_ >= 8) {
-      pending_ -= 8;
-      out_.push_back(std::uint8_t(acc_ >> pending_));
-    }
-  }
-
-  // The last byte is padded with zero bits.
-  void Flush() {
-    if (pending_ > 0) out_.push_back(std::uint8_t(acc_ << (8 - pending_)));
-    pending_ = 0;
-  }
-
- private:
-  std::vector<std::uint8_t>& out_;
-  std::uint64_t acc_ = 0;
-  int pending_ = 0;
-};
-
-// Reads exactly the bits the coder wrote: a bit beyond the last byte means the code is damaged.
-class BitReader {
- public:
-  BitReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-  int Bit() {
-    if (avail_ == 0) {
-      if (next_ == size_) throw EReadError(kDamaged);
-      acc_ = data_[next_++];
-      avail_ = 8;
-    }
-    --avail_;
-    return (acc_ >> avail_) & 1;
-  }
-
-  unsigned Bits(int count) {
-    unsigned v = 0;
-    while (count-- > 0) v = (v << 1) | unsigned(Bit());
-    return v;
-  }
-
-  std::size_t BytesUsed() const { return next_; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t next_ = 0;
-  unsigned acc_ = 0;
-  int avail_ = 0;
-};
-
-// Adaptive Huffman code of literals and match lengths. Nodes 0..kRoot are kept in order of
-// frequency with siblings side by side (a node's children are Child and Child + 1); a child
-// value of kTreeSize or more is a leaf for symbol (value - kTreeSize).
-class AdaptiveHuffman {
- public:
-  AdaptiveHuffman() {
-    for (int i = 0; i < kSymbols; ++i) {
-      freq_[i] = 1;
-      child_[i] = i + kTreeSize;
-      parent_[i + kTreeSize] = i;
-    }
-    for (int i = 0, j = kSymbols; j <= kRoot; i += 2, ++j) {
-      freq_[j] = freq_[i] + freq_[i + 1];
-      child_[j] = i;
-      parent_[i] = parent_[i + 1] = j;
-    }
-    freq_[kTreeSize] = 0xFFFF;  // stops the search for a swap partner
-    parent_[kRoot] = 0;
-  }
-
-  void Send(int symbol, BitWriter& out) {
-    // Collected leaf first, sent root first. Depth is bounded by the frequency limit in
-    // practice, but any depth is sent whole.
-    std::array<std::uint8_t, kTreeSize> path;
-    int depth = 0;
-    for (int k = parent_[symbol + kTreeSize]; k != kRoot; k = parent_[k]) path[depth++] = k & 1;
-    while (depth > 0) {
-      const int n = depth < 24 ? depth : 24;
-      std::uint32_t bits = 0;
-      for (int i = 0; i < n; ++i) bits = (bits << 1) | path[--depth];
-      out.Put(bits, n);
-    }
-    Update(symbol);
-  }
-
-  int Receive(BitReader& in) {
-    int c = child_[kRoot];
-    while (c < kTreeSize) c = child_[c + in.Bit()];
-    c -= kTreeSize;
-    Update(c);
-    return c;
-  }
-
- private:
-  void Update(int symbol) {
-    if (freq_[kRoot] >= kMaxFreq) Rebuild();
-    int c = parent_[symbol + kTreeSize];
-    do {
-      const unsigned k = ++freq_[c];
-      int l = c + 1;
-      if (k > freq_[l]) {
-        // Trade places with the last node of lower frequency, subtrees and all.
-        while (k > freq_[++l]) {
-        }
-        --l;
-        freq_[c] = freq_[l];
-        freq_[l] = k;
-        const int i = child_[c];
-        parent_[i] = l;
-        if (i < kTreeSize) parent_[i + 1] = l;
-        const int j = child_[l];
-        child_[l] = i;
-        parent_[j] = c;
-        if (j < kTreeSize) parent_[j + 1] = c;
-        child_[c] = j;
-        c = l;
-      }
-      c = parent_[c];
-    } while (c != 0);  // the root's parent
-  }
-
-  // Halves the frequencies so that they stay within 16 bits, and rebuilds the tree from the
-  // leaves.
-  void Rebuild() {
-    int j = 0;
-    for (int i = 0; i < kTreeSize; ++i) {
-      if (child_[i] >= kTreeSize) {
-        freq_[j] = (freq_[i] + 1) / 2;
-        child_[j] = child_[i];
-        ++j;
-      }
-    }
-    for (int i = 0, j = kSymbols; j < kTreeSize; i += 2, ++j) {
-      const unsigned f = freq_[i] + freq_[i + 1];
-      int k = j - 1;
-      while (f < freq_[k]) --k;
-      ++k;
-      std::memmove(&freq_[k + 1], &freq_[k], (j - k) * sizeof freq_[0]);
-      freq_[k] = f;
-      std::memmove(&child_[k + 1], &child_[k], (j - k) * sizeof child_[0]);
-      child_[k] = i;
-    }
-    for (int i = 0; i < kTreeSize; ++i) {
-      const int k = child_[i];
-      parent_[k] = i;
-      if (k < kTreeSize) parent_[k + 1] = i;
-    }
-  }
-
-  std::array<unsigned, kTreeSize + 1> freq_;
-  std::array<int, kTreeSize + kSymbols> parent_;  // leaves' parents follow the nodes'
-  std::array<int, kTreeSize> child_;
-};
 
 class Encoder {
  public:
@@ -379,7 +217,7 @@ class Encoder {
   std::array<int, kWindow + 257> parent_{};
   int match_position_ = 0;
   int match_length_ = 0;
-  AdaptiveHuffman huffman_;
+  AdaptiveHuffman<false> huffman_;
   BitWriter bits_;
 };
 
@@ -417,7 +255,7 @@ std::size_t Decode(const std::uint8_t* data, std::size_t size, std::uint8_t* out
                    std::size_t length) {
   if (length == 0) return 0;
   BitReader in(data, size);
-  auto huffman = std::make_unique<AdaptiveHuffman>();
+  auto huffman = std::make_unique<AdaptiveHuffman<true>>();
   auto text = std::make_unique<std::uint8_t[]>(kWindow);
   std::memset(text.get(), ' ', kStart);
   std::memset(text.get() + kStart, 0, kWindow - kStart);
@@ -433,11 +271,10 @@ std::size_t Decode(const std::uint8_t* data, std::size_t size, std::uint8_t* out
     }
     const std::size_t n = std::size_t(c - 255 + kThreshold);
     if (n > length - count) throw EReadError(kDamaged);
-    const unsigned head = in.Bits(8);
-    unsigned bits = head;
-    for (int extra = kPositionCode.decoded_length[head] - 2; extra > 0; --extra)
-      bits = (bits << 1) | unsigned(in.Bit());
-    const int position = (kPositionCode.decoded[head] << 6) | int(bits & 63);
+    const unsigned head = in.Peek(8);
+    const int bits = kPositionCode.decoded_length[head] + 6;
+    const int position = (kPositionCode.decoded[head] << 6) | int(in.Peek(bits) & 63);
+    in.Skip(bits);
     int from = (r - position - 1) & kWindowMask;
     for (std::size_t k = 0; k < n; ++k) {
       const std::uint8_t b = text[from];

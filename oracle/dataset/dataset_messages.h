@@ -25,4 +25,7 @@ inline constexpr const char* NoRecords = "No Records";
 inline constexpr const char* CannotCountCursor = "Cannot count query hits for cursor dataset";
 inline constexpr const char* CircularMaster = "Circular master/detail dependency not allowed";
 inline constexpr const char* NotSupportedYet = "not supported yet";
+inline constexpr const char* NoRowIdFound = "Error determining ROWID: no record found";
+inline constexpr const char* SeveralRowIdsFound =
+    "Error determining ROWID: more than one record found";
 }  // namespace odstext

@@ -410,6 +410,7 @@ class TOracleDataSet : public TDataSet, private TOracleSessionDependent {
   void ApplyUpdate(TOracleQuery& Query, char* Fetched);
   void CheckRowsChanged(TOracleQuery& Query, char Action);
   std::string ApplyInsert(TOracleQuery& Query);
+  std::string KeyQueryRowId(TOracleQuery& Query, const std::vector<TField*>& Keys);
   // The query that runs the set's own statements (record count, later the generated DML).
   TOracleQuery& DMLQuery();
 

@@ -261,9 +261,42 @@ std::string TOracleDataSet::ApplyInsert(TOracleQuery& Query) {
                      "  (" + values + ")"};
   RunApplyStatement(Query, statement, true);
   WriteReturnedLOBs(statement);
+  std::vector<TField*> keys;
+  if (!Trim(unique_fields_).empty() || Session()->IsODBC()) GetFieldList(keys, unique_fields_);
+  if (!keys.empty()) return KeyQueryRowId(Query, keys);
   if (Session()->InOCI8Mode() && Trim(unique_fields_).empty())
     return Query.GetVariable("varnel__rowid").AsString();
   return Query.RowId();
+}
+
+// The rowid of the row just inserted, looked up by the current values of Keys: where rows are
+// known by their key, the insert's own rowid is not taken for it.
+std::string TOracleDataSet::KeyQueryRowId(TOracleQuery& Query, const std::vector<TField*>& Keys) {
+  Query.DeleteVariables();
+  Query.SQL()->Clear();
+  Query.SQL()->Add("select rowid from " + UpdatingTableText() + " where");
+  for (std::size_t i = 0; i < Keys.size(); ++i) {
+    TField* key = Keys[i];
+    const std::string& name = key->FieldName();
+    std::string term = name + " is null";
+    if (!ValueEmpty(key)) {
+      const int number = key->FieldNo();
+      const int type = number > 0 && number < field_infos_.Count()
+                           ? field_infos_.Items(number).OracleType
+                           : otString;
+      Query.DeclareVariable(name, type == otReference ? otString : type);
+      Query.SetVariable(name, key->Value());
+      term = name + " = :" + name;
+    }
+    Query.SQL()->Add((i ? "and " : "") + term);
+  }
+  CopyVariablesUsedBy(Query);
+  Query.Execute();
+  if (Query.Eof()) DatabaseError(odstext::NoRowIdFound);
+  const std::string rowid = Query.FieldAsString(0);
+  Query.Next();
+  if (!Query.Eof()) DatabaseError(odstext::SeveralRowIdsFound);
+  return rowid;
 }
 
 bool TOracleDataSet::HasSomethingToWrite(bool Inserting, char* Fetched) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "oracle/dataset/adaptive_huffman.h"
 
 namespace {
 
@@ -54,6 +59,21 @@ std::string Skewed(size_t size, unsigned seed) {
   return s;
 }
 
+// Bytes whose upper half falls off geometrically, from the generator's bits alone (the standard
+// distributions differ between libraries).
+std::string Falling(size_t size, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(size, '\0');
+  for (auto& c : s) c = char(std::countr_zero(gen() | 0x8000u) * 16 + gen() % 16);
+  return s;
+}
+
+std::uint64_t Fnv1a(const std::string& s) {
+  std::uint64_t h = 14695981039346656037u;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211u;
+  return h;
+}
+
 std::string Repeated(size_t size, const std::string& unit) {
   std::string s;
   while (s.size() < size) s += unit;
@@ -80,6 +100,28 @@ TEST(BlobCompression, CodesSmallInputsAsTheRulesGive) {
   for (const auto& c : cases) {
     EXPECT_EQ(Compress(c.plain), Str(c.code)) << c.plain.size() << " bytes";
     EXPECT_EQ(Decompress(Str(c.code)), c.plain) << c.plain.size() << " bytes";
+  }
+}
+
+// Round trips cannot see the coder and the decoder drift from the format together. Long codes
+// reach the tree updates that the hand-worked first bits above do not; their digests were taken
+// from the codec before its tree update and decoding were reworked for speed.
+TEST(BlobCompression, KeepsTheFormatOfLongCodes) {
+  struct Case {
+    const char* name;
+    std::string plain;
+    size_t size;
+    std::uint64_t digest;  // FNV-1a of the code
+  } cases[] = {
+      {"random", RandomBytes(100'000, 1), 100'177, 0x5A768A80F04953F1},
+      {"text", Text(100'000, 2), 14'432, 0xAF19594299F9CC21},
+      {"falling", Falling(100'000, 3), 76'675, 0x36C0EE2E7A0F040E},
+  };
+  for (const auto& c : cases) {
+    const std::string code = Compress(c.plain);
+    EXPECT_EQ(code.size(), c.size) << c.name;
+    EXPECT_EQ(Fnv1a(code), c.digest) << c.name;
+    EXPECT_EQ(Decompress(code), c.plain) << c.name;
   }
 }
 
@@ -123,6 +165,45 @@ TEST(BlobCompression, SpacesMatchTheInitialWindow) {
   // 167 matches of 60 bytes, each a few bits.
   EXPECT_LT(code.size(), 300u);
   EXPECT_EQ(Decompress(code), std::string(10'000, ' '));
+}
+
+// A Huffman tree is deepest when its weights grow like the Fibonacci numbers. The never-sent
+// symbols keep weight 1 and sit in a subtree of their own at the bottom; above it a chain of
+// symbols, each about as heavy as all below it, pushes that subtree down within the frequency
+// limit. Each never-sent symbol is then sent once: from the bottom of the tree.
+TEST(BlobCompression, DeepHuffmanCodesTravelWhole) {
+  struct Case {
+    const char* name;
+    double base;  // the weight the chain starts from
+    int chain;    // its length
+  } cases[] = {
+      {"within the frequency limit", 360, 9},
+      // Rebuilt with halved weights on the way, the never-sent ones staying at 1.
+      {"across rebuilds", 450, 10},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> symbols;
+    double weight = c.base, next = c.base;
+    for (int i = 0; i < c.chain; ++i) {
+      symbols.insert(symbols.end(), std::size_t(weight), 300 + i);
+      weight = std::exchange(next, weight + next);
+    }
+    for (int symbol = 0; symbol < 290; ++symbol) symbols.push_back(symbol);
+
+    std::vector<std::uint8_t> code;
+    lzhuf::BitWriter out(code);
+    auto encoder = std::make_unique<lzhuf::AdaptiveHuffman<false>>();
+    int longest = 0;
+    for (int symbol : symbols) longest = std::max(longest, encoder->Send(symbol, out));
+    out.Flush();
+    EXPECT_GE(longest, 17) << c.name;
+
+    lzhuf::BitReader in(code.data(), code.size());
+    auto decoder = std::make_unique<lzhuf::AdaptiveHuffman<true>>();
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+      ASSERT_EQ(decoder->Receive(in), symbols[i]) << c.name << ", symbol " << i;
+    EXPECT_EQ(in.BytesUsed(), code.size()) << c.name;
+  }
 }
 
 TEST(BlobCompression, UsesTheStreamsFromTheirPositions) {

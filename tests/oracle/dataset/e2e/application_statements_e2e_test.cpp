@@ -127,4 +127,28 @@ TEST_F(ApplicationStatementsTest, TheChainFollowsTheSubject) {
   EXPECT_EQ(files, 1);
 }
 
+// The program knows solutions by ROZ_ZADANIE: a new one's rowid comes from the key query on the
+// student's view, and the record can be edited by it at once.
+TEST_F(ApplicationStatementsTest, ANewSolutionIsFoundByItsTask) {
+  solutions_->SetUniqueFields("ROZ_ZADANIE");
+  OpenAll();
+  ASSERT_TRUE(subjects_->Locate("PR_ID", 1, {}));
+  ASSERT_TRUE(meetings_->Locate("ZA_ID", 1, {}));
+  solutions_->Append();
+  solutions_->FieldByName("ROZ_ZADANIE")->SetAsString("ZAD9");
+  solutions_->FieldByName("ROZ_TRESC")->SetAsString("Nowe");
+  solutions_->FieldByName("ROZ_ZAD_ID")->SetAsInteger(1);
+  StartLog();
+  solutions_->Post();
+  EXPECT_EQ(Logged("select rowid from ROZWIAZANIA where\nROZ_ZADANIE = :ROZ_ZADANIE"), 1)
+      << StatementLog();
+  EXPECT_FALSE(solutions_->RowId().empty());
+  solutions_->Edit();
+  solutions_->FieldByName("ROZ_TRESC")->SetAsString("Poprawione");
+  solutions_->Post();
+  solutions_->Refresh();
+  ASSERT_TRUE(solutions_->Locate("ROZ_ZADANIE", Variant("ZAD9"), {}));
+  EXPECT_EQ(solutions_->FieldByName("ROZ_TRESC")->AsString(), "Poprawione");
+}
+
 }  // namespace

@@ -1,7 +1,15 @@
 // Posting and deleting through the statements the record set builds: only changed columns are
 // updated, only non-empty ones inserted, rows deleted by rowid or key, LOBs written, values
 // compressed, each change committed, and what another session did meanwhile reported.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "framework/db/blob_fields.h"
 #include "oracle/dataset/blob_compression.h"
@@ -202,6 +210,65 @@ TEST_F(ApplyChangesTest, UniqueFieldsIdentifyRows) {
   EXPECT_EQ(OtherInt("select count(*) from w where name = 'keyed'"), 1);
 }
 
+// Where rows are known by their key, a new row's rowid is looked up by its key values; the
+// lookup must find the one row, else the insert is undone and the record stays to be posted.
+TEST_F(ApplyChangesTest, KeyFieldsFindTheRowIdOfANewRow) {
+  // Without LOB columns, which a set in OCI7 mode cannot read.
+  Run("create table k (id number(9) primary key, name varchar2(30), "
+      "amount number(10,2) default 7)");
+  Run("insert into k (id, name) values (1, 'one')");
+  Run("insert into k (id, name) values (2, 'two')");
+  session_.Commit();
+  struct Case {
+    const char* unique_fields;
+    int id;
+    const char* name;  // nullptr: left empty
+    const char* key_query;
+    const char* error;  // nullptr: found
+  } cases[] = {
+      {"ID", 3, "three", "select rowid from K where\nID = :ID", nullptr},
+      {"ID;NAME", 4, nullptr, "select rowid from K where\nID = :ID\nand NAME is null", nullptr},
+      // The server's default fills the key left empty: no row has it empty.
+      {"AMOUNT", 5, "five", "select rowid from K where\nAMOUNT is null",
+       "Error determining ROWID: no record found"},
+      {"NAME", 6, "one", "select rowid from K where\nNAME = :NAME",
+       "Error determining ROWID: more than one record found"},
+  };
+  // Neither mode's own way to the rowid (returned by the insert, or the processed row's) is taken.
+  for (bool oci7 : {false, true}) {
+    session_.LogOff();
+    session_.Preferences()->SetUseOCI7(oci7);
+    Connect(session_, "SCOTT", "tiger");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.unique_fields) + (oci7 ? " (OCI7)" : ""));
+      const int id = c.id + (oci7 ? 10 : 0);
+      TOracleDataSet& ds = Open("select rowid, k.* from k order by id");
+      ds.SetUniqueFields(c.unique_fields);
+      ds.Append();
+      ds.FieldByName("ID")->SetAsInteger(id);
+      if (c.name) ds.FieldByName("NAME")->SetAsString(c.name);
+      StartLog();
+      const std::string error = ErrorOf([&] { ds.Post(); });
+      EXPECT_EQ(Logged(c.key_query), 1) << StatementLog();
+      const std::string count = "select count(*) from k where id = " + std::to_string(id);
+      if (c.error) {
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(ds.State(), dsInsert);
+        EXPECT_EQ(Int(count), 0) << "the insert is undone";
+        ds.Cancel();
+        continue;
+      }
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(ds.RowId(), Text("select rowid from k where id = " + std::to_string(id)));
+      // The default locking mode locks and compares by that rowid.
+      ds.Edit();
+      ds.FieldByName("NAME")->SetAsString("renamed");
+      ds.Post();
+      EXPECT_EQ(OtherInt(count + " and name = 'renamed'"), 1);
+    }
+  }
+}
+
 TEST_F(ApplyChangesTest, AKeyMatchingSeveralRowsChangesNothing) {
   Run("update w set name = 'same'");
   session_.Commit();
@@ -260,6 +327,135 @@ TEST_F(ApplyChangesTest, SequenceFieldsFillTheKeyAtTheirMoment) {
     EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), expected) << "the record shows its key";
     EXPECT_EQ(OtherInt("select count(*) from w where id = " + std::to_string(expected)), 1);
     ++expected;
+  }
+}
+
+// Runs in a second process started by the test below (a fresh exec of this program, since
+// database connections must not cross a fork): edits row 2 of w through a record set of its own,
+// one step per cue on its stdin, and reports each step, or the error that stopped it, on the
+// pipe the environment names.
+TEST(DataSetEditorProcess, EditsRowTwoOnCue) {
+  const char* database = std::getenv("ROZW_DATASET_EDITOR_DB");
+  const char* pipe = std::getenv("ROZW_DATASET_EDITOR_FD");
+  const char* mode = std::getenv("ROZW_DATASET_EDITOR_MODE");
+  if (!database || !pipe || !mode)
+    GTEST_SKIP() << "only runs as the helper process of the test below";
+  const int fd = std::atoi(pipe);
+  auto report = [fd](const std::string& Text) { (void)!write(fd, Text.data(), Text.size()); };
+  auto cue = [](char Expected) {
+    char c = 0;
+    if (read(0, &c, 1) != 1 || c != Expected) throw std::runtime_error("no cue");
+  };
+  try {
+    SetOCIDLL(OCI_EMBEDDED_LIBRARY);
+    LoadClientLibrary();
+    TOracleSession session(nullptr);
+    session.SetLogonUsername("SCOTT");
+    session.SetLogonPassword("tiger");
+    session.SetLogonDatabase(database);
+    session.LogOn();
+    {
+      TOracleDataSet ds(nullptr);
+      ds.SetSession(&session);
+      ds.SQL()->SetText("select rowid, w.* from w order by id");
+      ds.SetLockingMode(TLockingModeOptions(std::atoi(mode)));
+      ds.Open();
+      ds.Last();
+      cue('e');
+      ds.Edit();
+      ds.FieldByName("NAME")->SetAsString("child");
+      report("E");
+      cue('p');
+      ds.Post();
+      report("P");
+    }
+    session.LogOff();
+  } catch (const std::exception& e) {
+    report(std::string("X") + e.what());
+  }
+  _exit(0);
+}
+
+// The process of DataSetEditorProcess, driven step by step.
+class TEditorProcess {
+ public:
+  TEditorProcess(const std::string& Database, TLockingModeOptions Mode) {
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("no pipe");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("no fork");
+    if (pid_ == 0) {
+      dup2(to_child[0], 0);
+      close(to_child[1]);
+      close(from_child[0]);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      setenv("ROZW_DATASET_EDITOR_DB", Database.c_str(), 1);
+      setenv("ROZW_DATASET_EDITOR_FD", std::to_string(from_child[1]).c_str(), 1);
+      setenv("ROZW_DATASET_EDITOR_MODE", std::to_string(int(Mode)).c_str(), 1);
+      execl("/proc/self/exe", "editor", "--gtest_filter=DataSetEditorProcess.*", "--gtest_brief=1",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    cue_ = to_child[1];
+    report_ = from_child[0];
+  }
+  ~TEditorProcess() { Finish(); }
+  TEditorProcess(const TEditorProcess&) = delete;
+  TEditorProcess& operator=(const TEditorProcess&) = delete;
+
+  // Gives the cue for the next step and returns its report: a letter, or X and the error.
+  std::string Step(char Cue) {
+    if (write(cue_, &Cue, 1) != 1) return "no cue";
+    std::string text;
+    char buffer[512];
+    pollfd ready{report_, POLLIN, 0};
+    while (poll(&ready, 1, 60'000) == 1) {
+      const ssize_t n = read(report_, buffer, text.empty() ? 1 : sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, std::size_t(n));
+      if (text[0] != 'X') break;
+    }
+    return text;
+  }
+
+  // The exit status once the process has ended.
+  int Finish() {
+    if (pid_ <= 0) return status_;
+    close(cue_);
+    waitpid(pid_, &status_, 0);
+    close(report_);
+    pid_ = 0;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int cue_ = -1;
+  int report_ = -1;
+  int status_ = -1;
+};
+
+// Each process holds its row for editing while the other edits and posts its own: in the default
+// mode the lock comes with the post, with lmLockImmediate both rows are locked at once.
+TEST_F(ApplyChangesTest, TwoProcessesEditDifferentRowsOfOneTable) {
+  for (TLockingModeOptions mode : {lmCheckImmediate, lmLockImmediate}) {
+    SCOPED_TRACE(mode);
+    Run("update w set name = null");
+    session_.Commit();
+    TOracleDataSet& ds = Open();
+    ds.SetLockingMode(mode);
+    TEditorProcess other(database_, mode);
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString("parent");
+    EXPECT_EQ(other.Step('e'), "E");
+    ds.Post();
+    EXPECT_EQ(other.Step('p'), "P");
+    EXPECT_EQ(other.Finish(), 0);
+    EXPECT_EQ(OtherInt("select count(*) from w where id = 1 and name = 'parent'"), 1);
+    EXPECT_EQ(OtherInt("select count(*) from w where id = 2 and name = 'child'"), 1);
   }
 }
 
