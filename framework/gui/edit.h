@@ -1,6 +1,7 @@
 // TEdit: a one-line text box over QLineEdit: Text, PasswordChar (shown for every character when
-// not #0), MaxLength, ReadOnly and OnChange (also for changes made by the program). The text is
-// kept by the control while it has no widget. Main thread only.
+// not #0), MaxLength (bytes of UTF-8, never cutting a character), ReadOnly and OnChange (also for
+// changes made by the program). The text is kept by the control while it has no widget. Main thread
+// only.
 #pragma once
 
 #include "framework/gui/win_control.h"
@@ -32,6 +33,7 @@ class TEdit : public TWinControl {
 
  private:
   void TextEdited(const std::string& Value);
+  void ApplyMaxLength();
 
   std::string text_;
   char password_char_ = 0;

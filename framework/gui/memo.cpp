@@ -35,6 +35,61 @@ void TMemo::WidgetCreated() {
   Editor()->setPlainText(QString::fromStdString(text));
   Editor()->setReadOnly(read_only_);
   updating_ = false;
+  Editor()->setFont(Font()->ToQFont());
+  ApplyLayout();
+}
+
+void TMemo::FontChanged() {
+  TWinControl::FontChanged();
+  if (HandleAllocated()) Editor()->setFont(Font()->ToQFont());
+}
+
+void TMemo::SetWordWrap(bool Value) {
+  word_wrap_ = Value;
+  if (HandleAllocated()) ApplyLayout();
+}
+
+void TMemo::SetScrollBars(TScrollStyle Value) {
+  scroll_bars_ = Value;
+  if (HandleAllocated()) ApplyLayout();
+}
+
+void TMemo::ApplyLayout() {
+  QPlainTextEdit* e = Editor();
+  const bool horz = scroll_bars_ == ssHorizontal || scroll_bars_ == ssBoth;
+  const bool vert = scroll_bars_ == ssVertical || scroll_bars_ == ssBoth;
+  e->setHorizontalScrollBarPolicy(horz ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  e->setVerticalScrollBarPolicy(vert ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  e->setLineWrapMode(word_wrap_ && !horz ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetEditorText(const std::string& Value) {
+  updating_ = true;
+  try {
+    lines_->SetText(Value);
+    if (HandleAllocated()) {
+      QString text = QString::fromStdString(Value);
+      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+      Editor()->setPlainText(text);
+    }
+  } catch (...) {
+    updating_ = false;
+    throw;
+  }
+  updating_ = false;
+  Change();
+}
+
+std::string TMemo::EditorText() const {
+  if (HandleAllocated()) return Editor()->toPlainText().toStdString();
+  std::string text;
+  for (int i = 0; i < lines_->Count(); ++i) text += (i ? "\n" : "") + lines_->Strings(i);
+  return text;
+}
+
+void TMemo::Change() {
+  if (OnChange) OnChange(this);
 }
 
 std::string TMemo::Text() const { return lines_->Text(); }
@@ -53,7 +108,7 @@ bool TMemo::WantsKey(TKey Key) const {
 void TMemo::LinesChanged() {
   if (updating_) return;
   if (HandleAllocated()) WidgetCreated();
-  if (OnChange) OnChange(this);
+  Change();
 }
 
 void TMemo::WidgetEdited() {
@@ -61,5 +116,5 @@ void TMemo::WidgetEdited() {
   updating_ = true;
   lines_->SetText(Editor()->toPlainText().toStdString());
   updating_ = false;
-  if (OnChange) OnChange(this);
+  Change();
 }

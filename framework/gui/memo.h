@@ -1,11 +1,13 @@
 // TMemo: a multi-line text box over QPlainTextEdit whose Lines are a TStrings kept in step with the
 // widget. WantReturns (on) makes Enter a new line instead of the form's default button; ReadOnly;
-// OnChange. Main thread only.
+// WordWrap (on; a horizontal scroll bar turns it off, as on Windows); ScrollBars (none); the
+// control's Font is the editor's; OnChange. Main thread only.
 #pragma once
 
 #include <memory>
 
 #include "framework/core/string_list.h"
+#include "framework/gui/scroll_info.h"
 #include "framework/gui/win_control.h"
 
 class QPlainTextEdit;
@@ -26,6 +28,10 @@ class TMemo : public TWinControl {
   void SetWantTabs(bool Value) { want_tabs_ = Value; }
   bool ReadOnly() const { return read_only_; }
   void SetReadOnly(bool Value);
+  bool WordWrap() const { return word_wrap_; }
+  void SetWordWrap(bool Value);
+  TScrollStyle ScrollBars() const { return scroll_bars_; }
+  void SetScrollBars(TScrollStyle Value);
   bool WantsKey(TKey Key) const override;
 
   std::function<void(TObject* Sender)> OnChange;
@@ -33,15 +39,25 @@ class TMemo : public TWinControl {
  protected:
   std::unique_ptr<QWidget> CreateWidget() override;
   void WidgetCreated() override;
+  void FontChanged() override;
+  // Every change of the text, by the user or the program.
+  virtual void Change();
+  QPlainTextEdit* Editor() const;
+  // Shows Value in the editor exactly (the Lines lose a trailing line break); Lines follow it.
+  void SetEditorText(const std::string& Value);
+  // The editor's text with "\n" between lines (Text() while there is no widget).
+  std::string EditorText() const;
 
  private:
   void LinesChanged();
   void WidgetEdited();
-  QPlainTextEdit* Editor() const;
+  void ApplyLayout();
 
   std::unique_ptr<TStringList> lines_;
   bool want_returns_ = true;
   bool want_tabs_ = false;
   bool read_only_ = false;
+  bool word_wrap_ = true;
+  TScrollStyle scroll_bars_ = ssNone;
   bool updating_ = false;
 };
