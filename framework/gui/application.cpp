@@ -73,7 +73,13 @@ void TApplication::AdoptForm(TCustomForm* Form) {
 }
 
 void TApplication::Run() {
-  if (main_form_) main_form_->Show();
+  // A failing show handler (a cancelled logon, say) is reported like any other event's failure;
+  // the window stays and the loop runs.
+  try {
+    if (main_form_) main_form_->Show();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
   while (!terminated_) HandleMessage();
 }
 

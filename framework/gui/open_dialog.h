@@ -15,7 +15,8 @@ enum TOpenOption {
   ofAllowMultiSelect,
   ofFileMustExist,
   ofPathMustExist,
-  ofHideReadOnly
+  ofHideReadOnly,
+  ofEnableSizing
 };
 using TOpenOptions = TFlagSet<TOpenOption>;
 
