@@ -27,7 +27,7 @@ run_check() {
   local env=()
   while [[ $1 != -- ]]; do env+=("$1"); shift; done
   shift
-  out=$(env -i PATH="$PATH" HOME="$home" "${env[@]}" "$src/scripts/run" --check "$@" 2>"$tmp/err")
+  out=$(cd "$tmp" && env -i PATH="$PATH" HOME="$home" "${env[@]}" "$src/scripts/run" --check "$@" 2>"$tmp/err")
   status=$?
   err=$(<"$tmp/err")
 }
@@ -38,6 +38,7 @@ cases=(
   "data dir from XDG_DATA_HOME, database exists|XDG_DATA_HOME=$tmp/xdg||ROZW_EMBEDDED_DEFAULT_DB=$tmp/xdg/rozwiazania/embedded/rozwiazania.db;demo_database=exists|"
   "data dir from HOME, database exists|||ROZW_EMBEDDED_DEFAULT_DB=$home/.local/share/rozwiazania/embedded/rozwiazania.db;demo_database=exists|"
   "BUILD_DIR moves the program and the embedded client|BUILD_DIR=$tmp/elsewhere||build=$tmp/elsewhere;OCIDLL=$tmp/elsewhere/embedded/libociembedded.so;command=$tmp/elsewhere/app/rozwiazania OCIDLL=$tmp/elsewhere/embedded/libociembedded.so|"
+  "relative folders are made absolute|BUILD_DIR=rel/build ROZW_EMBEDDED_DATA_DIR=rel/data||OCIDLL=$tmp/rel/build/embedded/libociembedded.so;ROZW_EMBEDDED_DEFAULT_DB=$tmp/rel/data/rozwiazania.db|"
   "real client library file|ROZW_EMBEDDED_DATA_DIR=$tmp/data|--real-client $tmp/libclntsh-copy.so|client=real;OCIDLL=$tmp/libclntsh-copy.so;demo_database=none|ROZW_EMBEDDED_DEFAULT_DB=;ORACLE_HOME="
   "real client home: newest version, home exported|ROZW_EMBEDDED_DATA_DIR=$tmp/data|--real-client=$tmp/home-client/|OCIDLL=$tmp/home-client/lib/libclntsh.so.19.10;ORACLE_HOME=$tmp/home-client;demo_database=none|"
   "Instant Client folder: the unversioned link first|XDG_DATA_HOME=$tmp/xdg|--real-client $tmp/instant|OCIDLL=$tmp/instant/libclntsh.so;demo_database=none|ORACLE_HOME=;ROZW_EMBEDDED_DEFAULT_DB="
@@ -64,6 +65,7 @@ errors=(
   "missing client|--real-client $tmp/missing|$tmp/missing does not exist"
   "folder without a client|--real-client $tmp/empty|no libclntsh.so in $tmp/empty"
   "no path|--real-client|--real-client needs a path"
+  "empty path|--real-client=|--real-client needs a path"
   "unknown option|--bogus|unknown option --bogus"
 )
 for c in "${errors[@]}"; do
