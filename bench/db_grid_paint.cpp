@@ -7,11 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <ctime>
 #include <memory>
 #include <string>
 
-#include "framework/core/module_state.h"
+#include "bench/gui_bench_support.h"
 #include "framework/db/data_source.h"
 #include "framework/db/field.h"
 #include "framework/db/memory_dataset.h"
@@ -85,21 +84,6 @@ Scene& Large() {
   return *g_large;
 }
 
-// Thread CPU time: the painting runs on this thread, and the figure must not depend on what
-// else the machine does.
-double ThreadMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
-}
-
-template <class Fn>
-double MicrosPer(int N, Fn&& F) {
-  const double start = ThreadMicros();
-  for (int i = 0; i < N; ++i) F();
-  return (ThreadMicros() - start) / N;
-}
-
 void BM_FullRepaint100(benchmark::State& state) {
   Scene& s = Small();
   for (auto _ : state) s.FullRepaint();
@@ -146,14 +130,8 @@ BENCHMARK(BM_ScrollRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_small.reset();
-  g_large.reset();
-  ShutdownModules();
-  return 0;
+  return RunGuiBenchmarks(argc, argv, [] {
+    g_small.reset();
+    g_large.reset();
+  });
 }

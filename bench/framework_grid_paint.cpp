@@ -5,11 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <chrono>
 #include <memory>
 #include <string>
 
-#include "framework/core/module_state.h"
+#include "bench/gui_bench_support.h"
 #include "framework/gui/custom_form.h"
 #include "framework/gui/custom_grid.h"
 
@@ -75,15 +74,6 @@ void BM_OneRowScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_OneRowScroll)->Unit(benchmark::kMicrosecond);
 
-template <class Fn>
-double MicrosPer(int N, Fn&& F) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < N; ++i) F();
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-             .count() /
-         N;
-}
-
 void BM_ScrollRatio(benchmark::State& state) {
   Scene& s = TheScene();
   double ratio = 0;
@@ -99,13 +89,5 @@ BENCHMARK(BM_ScrollRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_scene.reset();
-  ShutdownModules();
-  return 0;
+  return RunGuiBenchmarks(argc, argv, [] { g_scene.reset(); });
 }

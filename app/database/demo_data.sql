@@ -26,7 +26,7 @@ insert into zajecia values (6, 3, to_date('2025-03-03', 'yyyy-mm-dd'), 1400, 153
 
 insert into zadania values (1, 1, 'Projekt schematu bazy danych',
   '{\rtf1\ansi\ansicpg1250\deff0{\fonttbl{\f0\fswiss Arial;}}{\colortbl;\red192\green0\blue0;}'
-  || '\f0\fs22{\b Zadanie 1.} Zaprojektuj schemat bazy danych biblioteki.\par'
+  || '\f0\fs22{\b Zadanie 1.} Zaprojektuj schemat bazy danych biblioteki.\par '
   || 'Uwzgl\''eadnij:\par{\pntext\f0 1.\tab}czytelnik\''f3w i ich wypo\''bfyczenia,\par'
   || '{\pntext\f0 2.\tab}ksi\''b9\''bfki i egzemplarze.\par'
   || '{\cf1 Termin: dwa tygodnie.}\par}');
