@@ -13,9 +13,12 @@
 
 namespace {
 
+// Destroyed by ShutdownModules at the orderly end, never by exit(): a program whose X server
+// died is ended by exit() from inside Qt, after Qt's own statics are gone, and its forms must not
+// paint, measure or lay out on the way.
 std::unique_ptr<TApplication>& Instance() {
-  static std::unique_ptr<TApplication> app;
-  return app;
+  static auto* app = new std::unique_ptr<TApplication>;
+  return *app;
 }
 
 // Work from other threads runs in the Qt event loop.

@@ -7,8 +7,10 @@
 
 namespace {
 std::shared_ptr<TTextMeasurer>& Current() {
-  static std::shared_ptr<TTextMeasurer> measurer = std::make_shared<TQtTextMeasurer>();
-  return measurer;
+  // Never destroyed: components still measure while they go at exit() (a program whose X
+  // server died ends that way), after function-local statics made later are gone.
+  static auto* measurer = new std::shared_ptr<TTextMeasurer>(std::make_shared<TQtTextMeasurer>());
+  return *measurer;
 }
 }  // namespace
 
