@@ -1,11 +1,13 @@
 # Helpers that give every subsystem folder the same shape: one library per layer made of the
 # folder's sources, and one test program per layer made of the mirrored tests/ folder.
 
-# add_layer(<target> [STATIC|SHARED] [RECURSE] DEPS <targets...>)
+# add_layer(<target> [STATIC|SHARED] [RECURSE] DEPS <targets...> [EXPORT <set>])
 # Builds <target> from the *.cpp files of the current folder. Public include root is the
-# repository root, so code includes "framework/core/variant.h".
+# repository root, so code includes "framework/core/variant.h"; installed, the same paths hold
+# under <includedir>/rozwiazania. With EXPORT the library and the folder's headers are installed
+# and the target joins the named export set of the CMake package (cmake/Install.cmake).
 function(add_layer target)
-  cmake_parse_arguments(L "SHARED;RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(L "SHARED;RECURSE" "EXPORT" "DEPS;EXCLUDE" ${ARGN})
   if(L_RECURSE)
     file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -16,8 +18,11 @@ function(add_layer target)
   endforeach()
   if(NOT _src)
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
     target_link_libraries(${target} INTERFACE ${L_DEPS})
+    if(L_EXPORT)
+      install_layer(${target} EXPORT ${L_EXPORT} HEADERS_RECURSE ${L_RECURSE})
+    endif()
     return()
   endif()
   if(L_SHARED)
@@ -25,8 +30,39 @@ function(add_layer target)
   else()
     add_library(${target} STATIC ${_src})
   endif()
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
   target_link_libraries(${target} PUBLIC ${L_DEPS})
+  if(L_EXPORT)
+    install_layer(${target} EXPORT ${L_EXPORT} HEADERS_RECURSE ${L_RECURSE})
+  endif()
+endfunction()
+
+# install_layer(<target> EXPORT <set> [HEADERS_RECURSE <bool>])
+# Installs a layer for other projects: its library (into the set, component Development) and the
+# headers of the current folder, keeping their path below the repository root.
+function(install_layer target)
+  cmake_parse_arguments(I "" "EXPORT;HEADERS_RECURSE" "" ${ARGN})
+  set(_inc ${CMAKE_INSTALL_INCLUDEDIR}/rozwiazania)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${_inc}>)
+  else()
+    target_include_directories(${target} PUBLIC $<INSTALL_INTERFACE:${_inc}>)
+  endif()
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${target})
+  install(TARGETS ${target} EXPORT ${I_EXPORT}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(I_HEADERS_RECURSE)
+    install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ DESTINATION ${_inc}/${_rel}
+            COMPONENT Development FILES_MATCHING PATTERN "*.h")
+  else()
+    file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(_headers)
+      install(FILES ${_headers} DESTINATION ${_inc}/${_rel} COMPONENT Development)
+    endif()
+  endif()
 endfunction()
 
 # add_layer_tests(<name> LABEL <unit|e2e|gui> DEPS <targets...> [SOURCES_DIR <dir>])

@@ -7,19 +7,19 @@
 
 #include "ociapi/oci_types.h"
 
-extern "C" {
+OCIAPI_BEGIN_C
 
 #define HDA_SIZE 256
 #define LDA_SIZE 64
 #define CDA_SIZE 64
 
 // ROWID of the last row processed, in the four parts of the extended form.
-struct OCI7RowidParts {
+typedef struct OCI7RowidParts {
   ub4 object_number;  // data object number; 0 for a restricted ROWID
   ub4 block_number;
   ub2 relative_file;
   ub2 row_number;
-};
+} OCI7RowidParts;
 
 // Cursor data area. Also the shape of the logon data area (only rc, ft and the library part are
 // meaningful there).
@@ -44,8 +44,8 @@ struct hda_def {
 };
 typedef struct hda_def Hda_Def;
 
-static_assert(sizeof(Cda_Def) == CDA_SIZE, "the cursor data area is 64 bytes");
-static_assert(sizeof(Lda_Def) == LDA_SIZE, "the logon data area is 64 bytes");
-static_assert(sizeof(Hda_Def) == HDA_SIZE, "the host data area is 256 bytes");
+OCIAPI_STATIC_ASSERT(sizeof(Cda_Def) == CDA_SIZE, "the cursor data area is 64 bytes");
+OCIAPI_STATIC_ASSERT(sizeof(Lda_Def) == LDA_SIZE, "the logon data area is 64 bytes");
+OCIAPI_STATIC_ASSERT(sizeof(Hda_Def) == HDA_SIZE, "the host data area is 256 bytes");
 
-}  // extern "C"
+OCIAPI_END_C

@@ -4,7 +4,7 @@
 // Declarations only: thread rules are those of each call.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
 #include "ociapi/oci7_data_areas.h"
 #include "ociapi/oci_entry_points.h"
@@ -12,7 +12,7 @@
 
 #define OCIAPI_EXPORT __attribute__((visibility("default")))
 
-extern "C" {
+OCIAPI_BEGIN_C
 
 // Callback shapes.
 typedef void* (*OCIMallocFn)(void* ctx, size_t size);
@@ -338,8 +338,9 @@ OCIAPI_EXPORT sword odessp(Lda_Def* lda, OraText* objnam, size_t onlen, ub1* rsv
                            ub4* dtsiz, sb2* prec, sb2* scale, ub1* radix, ub4* spare, ub4* arrsiz);
 OCIAPI_EXPORT sword opinit(ub4 mode);
 
-}  // extern "C"
+OCIAPI_END_C
 
+#ifdef __cplusplus
 // Function-pointer types: OCIStmtExecute_t and so on, for every entry point of every list.
 #define OCIAPI_DECLARE_POINTER_TYPE(name) using name##_t = decltype(&::name);
 OCIAPI_OCI7_ENTRY_POINTS(OCIAPI_DECLARE_POINTER_TYPE)
@@ -350,3 +351,4 @@ OCIAPI_OCI81_ENTRY_POINTS(OCIAPI_DECLARE_POINTER_TYPE)
 OCIAPI_OCI9_ENTRY_POINTS(OCIAPI_DECLARE_POINTER_TYPE)
 OCIAPI_OCI92_ENTRY_POINTS(OCIAPI_DECLARE_POINTER_TYPE)
 #undef OCIAPI_DECLARE_POINTER_TYPE
+#endif

@@ -7,20 +7,20 @@
 
 #include "ociapi/oci_types.h"
 
-extern "C" {
+OCIAPI_BEGIN_C
 
 // Marks a descriptor as laid out as below ("ROWD").
 #define OCIEMBEDDED_ROWID_MAGIC 0x524F5744u
 
-struct OCIRowidLayout {
+typedef struct OCIRowidLayout {
   ub4 magic;          // OCIEMBEDDED_ROWID_MAGIC
   ub4 object_number;  // data object number; 0 means a restricted ROWID
   ub4 block_number;
   ub2 relative_file;
   ub2 row_number;
   ub4 filled;  // 1 once a ROWID was stored, 0 for a fresh descriptor
-};
+} OCIRowidLayout;
 
-static_assert(sizeof(OCIRowidLayout) == 20, "the ROWID descriptor layout is fixed");
+OCIAPI_STATIC_ASSERT(sizeof(OCIRowidLayout) == 20, "the ROWID descriptor layout is fixed");
 
-}  // extern "C"
+OCIAPI_END_C

@@ -3,9 +3,20 @@
 // client library (embedded/). Plain declarations: usable from any thread.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
-extern "C" {
+// The declarations are C as well as C++: a C program builds against them through pkg-config.
+#ifdef __cplusplus
+#define OCIAPI_BEGIN_C extern "C" {
+#define OCIAPI_END_C }
+#define OCIAPI_STATIC_ASSERT static_assert
+#else
+#define OCIAPI_BEGIN_C
+#define OCIAPI_END_C
+#define OCIAPI_STATIC_ASSERT _Static_assert
+#endif
+
+OCIAPI_BEGIN_C
 
 // Scalar types (LP64).
 typedef unsigned char ub1;
@@ -84,7 +95,7 @@ typedef enum OCIPinOpt OCIPinOpt;
 typedef enum OCILockOpt OCILockOpt;
 typedef enum OCITypeGetOpt OCITypeGetOpt;
 
-}  // extern "C"
+OCIAPI_END_C
 
 // Return codes.
 #define OCI_SUCCESS 0

@@ -7,7 +7,11 @@
 
 #include "ociapi/oci_types.h"
 
+#ifdef __cplusplus
 #define ORAMTS_EXPORT extern "C" __attribute__((visibility("default")))
+#else
+#define ORAMTS_EXPORT __attribute__((visibility("default")))
+#endif
 
 // Flags of OraMTSSvcGet.
 #define ORAMTS_CFLG_ALLDEFAULT 0x00000000
@@ -40,6 +44,8 @@ ORAMTS_EXPORT int OraMTSTransTest(void);
 #define ORAMTS_ENTRY_POINTS(X) \
   X(OraMTSSvcGet) X(OraMTSSvcRel) X(OraMTSSvcEnlist) X(OraMTSSvcEnlistEx) X(OraMTSTransTest)
 
+#ifdef __cplusplus
 #define ORAMTS_DECLARE_POINTER_TYPE(name) using name##_t = decltype(&::name);
 ORAMTS_ENTRY_POINTS(ORAMTS_DECLARE_POINTER_TYPE)
 #undef ORAMTS_DECLARE_POINTER_TYPE
+#endif

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -24,11 +25,30 @@
 #include "oracle/query/script.h"
 #include "oracle/session/session.h"
 
-#ifndef SQLSHELL_DEFAULT_CLIENT
-#define SQLSHELL_DEFAULT_CLIENT ""
+#ifndef SQLSHELL_DEFAULT_CLIENTS
+#define SQLSHELL_DEFAULT_CLIENTS ""
 #endif
 
 namespace {
+
+// The embedded client beside this program: the first of the ':'-separated paths, relative to the
+// program's folder, that exists (installed tree, then build tree); empty leaves the choice to
+// the loader's own search.
+std::string DefaultClient() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  const std::string candidates = SQLSHELL_DEFAULT_CLIENTS;
+  for (size_t start = 0; start < candidates.size();) {
+    size_t end = candidates.find(':', start);
+    if (end == std::string::npos) end = candidates.size();
+    const auto path =
+        (self.parent_path() / candidates.substr(start, end - start)).lexically_normal();
+    if (end > start && std::filesystem::exists(path, error)) return path.string();
+    start = end + 1;
+  }
+  return "";
+}
 
 constexpr const char* kUsage =
     "usage: sqlshell [options] <user/password@database> [script file]\n"
@@ -56,7 +76,7 @@ struct TOptions {
   bool echo = false;
   int col_width = 40;
   std::vector<std::string> defines;
-  std::string client = SQLSHELL_DEFAULT_CLIENT;
+  std::string client = DefaultClient();
   std::string connect;
   std::string file;
 };

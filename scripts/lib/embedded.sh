@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by scripts/run and scripts/create-demo-db (not run on its own): the Release build of the
 # embedded client and its tools, the embedded data directory, and the demo course database.
-# Expects $root, the checkout.
+# Expects $root, the checkout (an installed tree sources its copy and sets the demo_* paths).
 
 # The demo database's accounts, as the README lists them.
 demo_accounts="Teacher: KURS/kurs; students: JKOWALSKI/student1, ANOWAK/student2; administrator: SYSTEM/manager"
@@ -57,11 +57,16 @@ _demo_discard_partial() {
 # create_demo_database <build dir> <database file>
 # Creates the demo course database with the tools of the build: the file and its administrator
 # (SYSTEM/manager) from the create-database tool, everything else from
-# app/database/create_demo.sql through the SQL shell. It is made under a temporary name beside the
+# app/database/create_demo.sql through the SQL shell. An installed tree names its own tools and
+# scripts in demo_createdb, demo_sqlshell and demo_scripts instead (the build dir is then unused).
+# It is made under a temporary name beside the
 # file and renamed only when complete: a failed or interrupted run must not leave a half-made file
 # that a later run would take for the demo database.
 create_demo_database() {
   local build=$1 file=$2
+  local createdb=${demo_createdb:-$build/embedded/ociembedded-createdb}
+  local sqlshell=${demo_sqlshell:-$build/tools/sqlshell}
+  local scripts=${demo_scripts:-$root/app/database}
   local dir=.
   [[ $file != */* ]] || dir=${file%/*}
   [[ -n $dir ]] || dir=/
@@ -73,9 +78,9 @@ create_demo_database() {
   _demo_partial=$dir/.${file##*/}.new-$$
   trap _demo_discard_partial EXIT
   trap 'exit 130' INT TERM
-  if ! "$build/embedded/ociembedded-createdb" "$_demo_partial" SYSTEM manager >/dev/null ||
-    ! "$build/tools/sqlshell" --exit-on-error --define "db=$_demo_partial" \
-      "SYSTEM/manager@$_demo_partial" "$root/app/database/create_demo.sql" >/dev/null; then
+  if ! "$createdb" "$_demo_partial" SYSTEM manager >/dev/null ||
+    ! "$sqlshell" --exit-on-error --define "db=$_demo_partial" \
+      "SYSTEM/manager@$_demo_partial" "$scripts/create_demo.sql" >/dev/null; then
     _demo_discard_partial
     trap - EXIT INT TERM
     echo "Could not create the demo database $file" >&2

@@ -31,7 +31,7 @@ else
   _fail "desktop-file-validate" "not installed (scripts/setup installs desktop-file-utils)"
 fi
 value() { sed -n "s/^$1=//p" "$entry"; }
-expect "Exec" rozwiazania "$(value Exec)"
+expect "Exec" rozwiazania-run "$(value Exec)"
 expect "Name" "Rozwiązania" "$(value Name)"
 icon=$(value Icon)
 
