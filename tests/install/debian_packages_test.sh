@@ -32,7 +32,7 @@ expect_contains "dev depends on the same runtime" "rozwiazania (= $version)" \
 
 # Dependencies: the libraries the binaries link, named as packages that exist (they are installed
 # here, since the build linked them).
-depends=$(dpkg-deb -f "$runtime" Depends | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | sort -u)
+depends=$(dpkg-deb -f "$runtime" Depends | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ (].*//' | sort -u)
 for d in libqt6widgets6 libqt6gui6 libqt6core6 libsqlite3-0 libedit2 libstdc++6 libc6; do
   expect_line "runtime depends on $d" "$d" "$depends"
 done

@@ -20,8 +20,8 @@ expect "cmake --install" 0 "$?"
 # The tree must work wherever it lands: move it before anything runs.
 mv "$tmp/first" "$tmp/prefix"
 prefix=$tmp/prefix
-libdir=$(cd "$prefix" && ls -d lib/*/libociembedded.so.1 lib/libociembedded.so.1 2>/dev/null | head -1)
-libdir=$prefix/${libdir%/*}
+# lib, or lib/<multiarch> for the prefix /usr.
+libdir=$(find "$prefix/lib" -maxdepth 2 -name libociembedded.so.1 -printf '%h\n' | head -1)
 
 # name | path below the prefix | wanted: yes or no
 layout=(
@@ -86,6 +86,7 @@ expect "C++ program logs on through the data-access layer" "ALICJA 42" "$out"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 expect "pkg-config prefix is the moved tree" "$prefix" \
   "$(realpath -m -- "$(pkg-config --variable=prefix ociembedded)")"
+# shellcheck disable=SC2046 # pkg-config's flags are several words
 cc ${san:+-fsanitize=$san} -std=c11 -Wall -Wextra -Werror "$src/tests/install/c_client.c" \
   -o "$tmp/c_client" $(pkg-config --cflags --libs ociembedded) 2>"$tmp/cc.log"
 status=$?
@@ -108,7 +109,13 @@ if [[ $gui == 1 ]]; then
   program=$!
   # Logged on, the program holds the database open (a refused logon leaves it closed and waits in
   # a message box).
-  holds_database() { ls -l "/proc/$program/fd" 2>/dev/null | grep -q " $tmp/data/rozwiazania.db\$"; }
+  holds_database() {
+    local fd
+    for fd in "/proc/$program/fd"/*; do
+      [[ $(readlink "$fd" 2>/dev/null) != "$tmp/data/rozwiazania.db" ]] || return 0
+    done
+    return 1
+  }
   for _ in $(seq 1 120); do
     holds_database && break
     kill -0 "$program" 2>/dev/null || break
