@@ -117,6 +117,10 @@ TEST(RtfReader, ListsFromParagraphNumberingAndFromListText) {
       {"numbered (\\listtext)",
        "{\\rtf1\\pard{\\listtext 1)\\tab}one\\par{\\listtext 2)\\tab}two\\par}",
        TListStyle::Decimal, ")", 1},
+      {"numbered (\\listtext before \\pard ... \\ls, as Word writes)",
+       "{\\rtf1{\\listtext\\pard\\plain 1.\\tab}\\pard\\plain\\fi-360\\li720\\ls1 one\\par"
+       "{\\listtext\\pard\\plain 2.\\tab}\\pard\\plain\\fi-360\\li720\\ls1 two\\par}",
+       TListStyle::Decimal, ".", 1},
       {"lower letters (\\listtext)", "{\\rtf1\\pard{\\listtext a.\\tab}one\\par two\\par}",
        TListStyle::LowerAlpha, ".", 1},
   };
