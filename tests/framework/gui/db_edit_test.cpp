@@ -40,9 +40,16 @@ TEST_F(DBEditTest, ShowsTheFieldAndFollowsTheRecordAndTheBinding) {
   set_->Cancel();
   EXPECT_EQ(Shown(edit), "drugi");
 
+  EXPECT_TRUE(static_cast<QLineEdit*>(edit->Widget())->alignment() & Qt::AlignLeft);
   edit->SetDataField("ID");
   EXPECT_EQ(Shown(edit), "2");
   EXPECT_EQ(edit->MaxLength(), 0);
+  EXPECT_TRUE(static_cast<QLineEdit*>(edit->Widget())->alignment() & Qt::AlignRight)
+      << "a number is right-aligned, as its field says";
+  edit->SetFocus();
+  EXPECT_TRUE(static_cast<QLineEdit*>(edit->Widget())->alignment() & Qt::AlignLeft)
+      << "but edited from the left";
+  other_->SetFocus();
   EXPECT_THROW(edit->SetDataField("MISSING"), Exception);
   edit->SetDataField("");
   EXPECT_EQ(edit->Field(), nullptr);
