@@ -175,6 +175,8 @@ TEST_F(DBEditTest, AFailedWriteOnExitKeepsTheFocusAndTheText) {
 }
 
 TEST_F(DBEditTest, TheFieldsEditMaskAppliesWhileEditing) {
+  // A field just as long as the value without literals: the masked text is longer.
+  NewSet(5);
   Fill({{"12345", ""}});
   Field("NAME")->SetEditMask("00-000;0;_");
   TDBEdit* edit = MakeEdit("NAME");
