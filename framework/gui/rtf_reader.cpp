@@ -264,7 +264,7 @@ class TReader {
     Count(Utf8.size());
     TCharFormat f = CurrentFormat();
     if (runs_.empty() || !(runs_.back().Format == f)) {
-      Count(1);
+      Count(TLimits::kItemUnits);
       runs_.push_back({std::string(), std::move(f)});
     }
     runs_.back().Text.append(Utf8);
@@ -354,7 +354,7 @@ class TReader {
   }
 
   void EndParagraph(const TParagraph& Format) {
-    Count(1);
+    Count(TLimits::kItemUnits);
     marker_.reset();
     TParagraph p = Format;
     p.Runs = std::move(runs_);

@@ -240,6 +240,14 @@ TEST(RtfReader, LimitsBoundDepthGroupsAndOutputWithoutRecursion) {
   } catch (const ERtfError& e) {
     EXPECT_NE(e.Message().find("too large"), std::string::npos) << "runs count as output";
   }
+  std::string paragraphs = "{\\rtf1 ";
+  for (int i = 0; i < 400; ++i) paragraphs += "\\par ";
+  try {
+    rtf::Read(paragraphs + "}", limits);
+    ADD_FAILURE() << "no error";
+  } catch (const ERtfError& e) {
+    EXPECT_NE(e.Message().find("too large"), std::string::npos) << "empty paragraphs count too";
+  }
 }
 
 // ---- rendering
