@@ -59,6 +59,7 @@ std::unique_ptr<QWidget> TDBEdit::CreateWidget() {
 
 void TDBEdit::WidgetCreated() {
   TEdit::WidgetCreated();
+  ApplyAlignment();
   LineEdit()->setInputMask(QString::fromStdString(QtInputMask(edit_mask_)));
   if (!edit_mask_.empty()) LineEdit()->setText(QString::fromStdString(TEdit::Text()));
 }
@@ -82,11 +83,20 @@ void TDBEdit::DataChange() {
     if (limit > 0 && static_cast<int>(text.size()) > limit) SetMaxLength(0);  // shown whole
     SetText(text);
     SetMaxLength(limit);
+    alignment_ = field && !editing ? field->Alignment() : taLeftJustify;
+    if (HandleAllocated()) ApplyAlignment();
   } catch (...) {
     showing_ = false;
     throw;
   }
   showing_ = false;
+}
+
+void TDBEdit::ApplyAlignment() {
+  const Qt::Alignment h = alignment_ == taRightJustify ? Qt::AlignRight
+                          : alignment_ == taCenter     ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft;
+  LineEdit()->setAlignment(h | Qt::AlignVCenter);
 }
 
 void TDBEdit::EditingChange() { TEdit::SetReadOnly(!link_.FieldEditing()); }
