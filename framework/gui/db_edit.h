@@ -13,7 +13,7 @@
 #include <string>
 
 #include "framework/core/alignment.h"
-#include "framework/db/field_data_link.h"
+#include "framework/gui/control_field_link.h"
 #include "framework/gui/edit.h"
 
 class TDataSource;
@@ -59,7 +59,8 @@ class TDBEdit : public TEdit {
   // the field takes them and the set is (now) editing.
   bool BeginTyping(const std::string& Chars);
 
-  TFieldDataLink link_;
+  TControlFieldLink link_{
+      this, {[this] { DataChange(); }, [this] { EditingChange(); }, [this] { UpdateData(); }}};
   std::string edit_mask_;
   TAlignment alignment_ = taLeftJustify;  // the field's while not editing
   bool focused_ = false;
