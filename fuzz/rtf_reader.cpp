@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     try {
       const rtf::TDocument doc = rtf::Read(text, limits);
       std::size_t units = 0;
-      for (const rtf::TParagraph& p : doc.Paragraphs) units += 1 + p.Text().size() + p.Runs.size();
+      for (const rtf::TParagraph& p : doc.Paragraphs)
+        units += p.Text().size() + (1 + p.Runs.size()) * rtf::TLimits::kItemUnits;
       if (units > limits.MaxOutput) __builtin_trap();
       QTextDocument rendered;
       rtf::Render(doc, rendered);

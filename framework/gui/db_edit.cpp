@@ -15,35 +15,15 @@ bool IsStringType(TFieldType Type) {
 
 }  // namespace
 
-TDBEdit::TDBEdit(TComponent* AOwner) : TEdit(AOwner) {
-  link_.SetControl(this);
-  link_.SetVisualControl(true);
-  link_.OnDataChange = [this](TObject*) { DataChange(); };
-  link_.OnEditingChange = [this](TObject*) { EditingChange(); };
-  link_.OnUpdateData = [this](TObject*) { UpdateData(); };
-  link_.OnFocusRequest = [this](TObject*) {
-    if (CanFocus()) SetFocus();
-  };
-  TEdit::SetReadOnly(true);
-}
+TDBEdit::TDBEdit(TComponent* AOwner) : TEdit(AOwner) { TEdit::SetReadOnly(true); }
 
-TDBEdit::~TDBEdit() {
-  link_.OnDataChange = nullptr;
-  link_.OnEditingChange = nullptr;
-  link_.OnUpdateData = nullptr;
-  link_.OnFocusRequest = nullptr;
-  link_.SetDataSource(nullptr);
-}
+TDBEdit::~TDBEdit() = default;
 
-void TDBEdit::SetDataSource(TDataSource* Value) {
-  if (Value == link_.DataSource()) return;
-  if (Value) Value->FreeNotification(this);
-  link_.SetDataSource(Value);
-}
+void TDBEdit::SetDataSource(TDataSource* Value) { link_.Attach(Value); }
 
 void TDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TEdit::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == link_.DataSource()) link_.SetDataSource(nullptr);
+  if (Operation == opRemove) link_.ComponentRemoved(AComponent);
 }
 
 void TDBEdit::SetReadOnly(bool Value) {
@@ -59,6 +39,7 @@ std::unique_ptr<QWidget> TDBEdit::CreateWidget() {
 
 void TDBEdit::WidgetCreated() {
   TEdit::WidgetCreated();
+  ApplyAlignment();
   LineEdit()->setInputMask(QString::fromStdString(QtInputMask(edit_mask_)));
   if (!edit_mask_.empty()) LineEdit()->setText(QString::fromStdString(TEdit::Text()));
 }
@@ -82,11 +63,20 @@ void TDBEdit::DataChange() {
     if (limit > 0 && static_cast<int>(text.size()) > limit) SetMaxLength(0);  // shown whole
     SetText(text);
     SetMaxLength(limit);
+    alignment_ = field && !editing ? field->Alignment() : taLeftJustify;
+    if (HandleAllocated()) ApplyAlignment();
   } catch (...) {
     showing_ = false;
     throw;
   }
   showing_ = false;
+}
+
+void TDBEdit::ApplyAlignment() {
+  const Qt::Alignment h = alignment_ == taRightJustify ? Qt::AlignRight
+                          : alignment_ == taCenter     ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft;
+  LineEdit()->setAlignment(h | Qt::AlignVCenter);
 }
 
 void TDBEdit::EditingChange() { TEdit::SetReadOnly(!link_.FieldEditing()); }
@@ -115,14 +105,8 @@ bool TDBEdit::WantsKey(TKey Key) const {
 
 void TDBEdit::KeyDown(TKey& Key, TShiftState Shift) {
   TEdit::KeyDown(Key, Shift);
-  const bool ctrl = Shift.Contains(ssCtrl);
-  const bool shift = Shift.Contains(ssShift);
-  if (Key == VK_DELETE || (Key == VK_INSERT && shift) || (ctrl && (Key == 'V' || Key == 'X'))) {
-    if (!BeginTyping({})) Key = 0;
-  } else if (Key == VK_ESCAPE && link_.IsModified()) {
-    link_.Reset();
+  if (link_.EditKeyDown(Key, Shift, [this] { return BeginTyping({}); })) {
     SelectAll();
-    Key = 0;
   } else if (Key == VK_RETURN && Shift.Empty()) {
     link_.UpdateRecord();
     SelectAll();

@@ -1,6 +1,7 @@
 // TDBEdit: a one-line edit of one field of a record set, over the field data link. It shows the
 // field's display text, and its edit text (with the field's edit mask) while it has the focus and
-// the field can be changed; MaxLength follows a string field's size. Typing a character the field
+// the field can be changed; MaxLength follows a string field's size, and the text is aligned as
+// the field says (Alignment) while it is not being edited. Typing a character the field
 // accepts (ValidChars), Delete, Backspace, cut and paste put the set into edit state through the
 // link first; the Qt editor stays read-only otherwise, so nothing is typed that could not be
 // stored. The text goes back to the field on leaving the control and on Enter (the record is not
@@ -11,7 +12,8 @@
 
 #include <string>
 
-#include "framework/db/field_data_link.h"
+#include "framework/core/alignment.h"
+#include "framework/gui/control_field_link.h"
 #include "framework/gui/edit.h"
 
 class TDataSource;
@@ -52,12 +54,15 @@ class TDBEdit : public TEdit {
   void EditingChange();
   void UpdateData();
   void SetEditMask(const std::string& Value);
+  void ApplyAlignment();
   // The user is about to change the text by typing Chars (empty: deleting, pasting): true when
   // the field takes them and the set is (now) editing.
   bool BeginTyping(const std::string& Chars);
 
-  TFieldDataLink link_;
+  TControlFieldLink link_{
+      this, {[this] { DataChange(); }, [this] { EditingChange(); }, [this] { UpdateData(); }}};
   std::string edit_mask_;
+  TAlignment alignment_ = taLeftJustify;  // the field's while not editing
   bool focused_ = false;
   bool showing_ = false;  // the text changes because the field's value is shown
 };

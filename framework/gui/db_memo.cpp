@@ -6,35 +6,15 @@
 #include "framework/db/field.h"
 #include "framework/gui/text_input_filter.h"
 
-TDBMemo::TDBMemo(TComponent* AOwner) : TMemo(AOwner) {
-  link_.SetControl(this);
-  link_.SetVisualControl(true);
-  link_.OnDataChange = [this](TObject*) { DataChange(); };
-  link_.OnEditingChange = [this](TObject*) { EditingChange(); };
-  link_.OnUpdateData = [this](TObject*) { UpdateData(); };
-  link_.OnFocusRequest = [this](TObject*) {
-    if (CanFocus()) SetFocus();
-  };
-  TMemo::SetReadOnly(true);
-}
+TDBMemo::TDBMemo(TComponent* AOwner) : TMemo(AOwner) { TMemo::SetReadOnly(true); }
 
-TDBMemo::~TDBMemo() {
-  link_.OnDataChange = nullptr;
-  link_.OnEditingChange = nullptr;
-  link_.OnUpdateData = nullptr;
-  link_.OnFocusRequest = nullptr;
-  link_.SetDataSource(nullptr);
-}
+TDBMemo::~TDBMemo() = default;
 
-void TDBMemo::SetDataSource(TDataSource* Value) {
-  if (Value == link_.DataSource()) return;
-  if (Value) Value->FreeNotification(this);
-  link_.SetDataSource(Value);
-}
+void TDBMemo::SetDataSource(TDataSource* Value) { link_.Attach(Value); }
 
 void TDBMemo::Notification(TComponent* AComponent, TOperation Operation) {
   TMemo::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == link_.DataSource()) link_.SetDataSource(nullptr);
+  if (Operation == opRemove) link_.ComponentRemoved(AComponent);
 }
 
 void TDBMemo::SetReadOnly(bool Value) {
@@ -149,14 +129,7 @@ bool TDBMemo::WantsKey(TKey Key) const {
 
 void TDBMemo::KeyDown(TKey& Key, TShiftState Shift) {
   TMemo::KeyDown(Key, Shift);
-  const bool ctrl = Shift.Contains(ssCtrl);
-  const bool shift = Shift.Contains(ssShift);
-  if (Key == VK_DELETE || (Key == VK_INSERT && shift) || (ctrl && (Key == 'V' || Key == 'X'))) {
-    if (!BeginTyping({})) Key = 0;
-  } else if (Key == VK_ESCAPE && link_.IsModified()) {
-    link_.Reset();
-    Key = 0;
-  }
+  link_.EditKeyDown(Key, Shift, [this] { return BeginTyping({}); });
 }
 
 void TDBMemo::KeyPress(char& Key) {

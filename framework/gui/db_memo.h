@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "framework/db/field_data_link.h"
+#include "framework/gui/control_field_link.h"
 #include "framework/gui/memo.h"
 
 class TDataSource;
@@ -56,7 +56,8 @@ class TDBMemo : public TMemo {
   void Show(const std::string& Value);
   bool BeginTyping(const std::string& Chars);
 
-  TFieldDataLink link_;
+  TControlFieldLink link_{
+      this, {[this] { DataChange(); }, [this] { EditingChange(); }, [this] { UpdateData(); }}};
   std::string shown_;  // the value as it was shown, line breaks and all
   bool crlf_ = true;   // line breaks go back as CR LF
   bool auto_display_ = true;

@@ -23,22 +23,9 @@ TDBRichEdit::TDBRichEdit(TComponent* AOwner)
       HandleEventException(std::current_exception());
     }
   });
-  link_.SetControl(this);
-  link_.SetVisualControl(true);
-  link_.OnDataChange = [this](TObject*) { DataChange(); };
-  link_.OnEditingChange = [this](TObject*) { EditingChange(); };
-  link_.OnUpdateData = [this](TObject*) { UpdateData(); };
-  link_.OnFocusRequest = [this](TObject*) {
-    if (CanFocus()) SetFocus();
-  };
 }
 
 TDBRichEdit::~TDBRichEdit() {
-  link_.OnDataChange = nullptr;
-  link_.OnEditingChange = nullptr;
-  link_.OnUpdateData = nullptr;
-  link_.OnFocusRequest = nullptr;
-  link_.SetDataSource(nullptr);
   QObject::disconnect(document_.get(), nullptr, nullptr, nullptr);
   // The editor outlives this part of the control; it must not keep the document.
   if (HandleAllocated()) Editor()->setDocument(nullptr);
@@ -46,15 +33,11 @@ TDBRichEdit::~TDBRichEdit() {
 
 QTextEdit* TDBRichEdit::Editor() const { return static_cast<QTextEdit*>(Widget()); }
 
-void TDBRichEdit::SetDataSource(TDataSource* Value) {
-  if (Value == link_.DataSource()) return;
-  if (Value) Value->FreeNotification(this);
-  link_.SetDataSource(Value);
-}
+void TDBRichEdit::SetDataSource(TDataSource* Value) { link_.Attach(Value); }
 
 void TDBRichEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TWinControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == link_.DataSource()) link_.SetDataSource(nullptr);
+  if (Operation == opRemove) link_.ComponentRemoved(AComponent);
 }
 
 void TDBRichEdit::SetReadOnly(bool Value) {
@@ -144,14 +127,7 @@ bool TDBRichEdit::WantsKey(TKey Key) const {
 
 void TDBRichEdit::KeyDown(TKey& Key, TShiftState Shift) {
   TWinControl::KeyDown(Key, Shift);
-  const bool ctrl = Shift.Contains(ssCtrl);
-  const bool shift = Shift.Contains(ssShift);
-  if (Key == VK_DELETE || (Key == VK_INSERT && shift) || (ctrl && (Key == 'V' || Key == 'X'))) {
-    if (!BeginTyping({})) Key = 0;
-  } else if (Key == VK_ESCAPE && link_.IsModified()) {
-    link_.Reset();
-    Key = 0;
-  }
+  link_.EditKeyDown(Key, Shift, [this] { return BeginTyping({}); });
 }
 
 void TDBRichEdit::KeyPress(char& Key) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/db/field_data_link.h"
+#include "framework/gui/control_field_link.h"
 #include "framework/gui/win_control.h"
 
 class QTextDocument;
@@ -57,7 +57,8 @@ class TDBRichEdit : public TWinControl {
   void ContentsChanged();
   bool BeginTyping(const std::string& Chars);
 
-  TFieldDataLink link_;
+  TControlFieldLink link_{
+      this, {[this] { DataChange(); }, [this] { EditingChange(); }, [this] { UpdateData(); }}};
   std::unique_ptr<QTextDocument> document_;
   bool formatted_ = false;
   bool crlf_ = true;

@@ -42,7 +42,8 @@ struct TState {
   TCharFormat chr;
   int font = -1;
   bool hidden = false;
-  TParagraph para;  // formatting only; runs collect in the reader
+  TParagraph para;            // formatting only; runs collect in the reader
+  bool list_guessed = false;  // para's list comes from \ls or a marker text, not from \pn
   int uc = 1;
 };
 
@@ -179,6 +180,7 @@ class TReader {
     switch (done.dest) {
       case TDest::Pn:
         if (done.para.List != TListStyle::None) {
+          Top().list_guessed = false;
           parent.List = done.para.List;
           parent.ListStart = done.para.ListStart;
           parent.ListPrefix = done.para.ListPrefix;
@@ -192,11 +194,24 @@ class TReader {
         parent.ListSuffix = capture_;
         break;
       case TDest::ListText:
-        if (parent.List == TListStyle::None) InferList(capture_, parent);
+        // Word writes the marker before the paragraph's \pard ... \ls: keep it for \ls.
+        marker_ = TParagraph{};
+        InferList(capture_, *marker_);
+        if (parent.List == TListStyle::None || Top().list_guessed) {
+          ApplyList(*marker_, parent);
+          Top().list_guessed = true;
+        }
         break;
       default:
         break;
     }
+  }
+
+  static void ApplyList(const TParagraph& From, TParagraph& To) {
+    To.List = From.List;
+    To.ListStart = From.ListStart;
+    To.ListPrefix = From.ListPrefix;
+    To.ListSuffix = From.ListSuffix;
   }
 
   // The marker text of a list paragraph (\listtext, \pntext) when no \pn describes the list.
@@ -249,7 +264,7 @@ class TReader {
     Count(Utf8.size());
     TCharFormat f = CurrentFormat();
     if (runs_.empty() || !(runs_.back().Format == f)) {
-      Count(1);
+      Count(TLimits::kItemUnits);
       runs_.push_back({std::string(), std::move(f)});
     }
     runs_.back().Text.append(Utf8);
@@ -339,7 +354,8 @@ class TReader {
   }
 
   void EndParagraph(const TParagraph& Format) {
-    Count(1);
+    Count(TLimits::kItemUnits);
+    marker_.reset();
     TParagraph p = Format;
     p.Runs = std::move(runs_);
     runs_.clear();
@@ -588,7 +604,13 @@ class TReader {
       case 'l':
         if (W == "line") Char(0x2028);
         if (W == "li") para.LeftIndent = Twips(Param);
-        if (W == "ls" && Param > 0 && para.List == TListStyle::None) para.List = TListStyle::Bullet;
+        if (W == "ls" && Param > 0 && (para.List == TListStyle::None || st.list_guessed)) {
+          if (marker_)
+            ApplyList(*marker_, para);
+          else if (para.List == TListStyle::None)
+            para.List = TListStyle::Bullet;
+          st.list_guessed = true;
+        }
         if (W == "lquote") Char(0x2018);
         if (W == "ldblquote") Char(0x201C);
         return;
@@ -597,7 +619,10 @@ class TReader {
         return;
       case 'p':
         if (W == "par" || W == "page") EndParagraph(para);
-        if (W == "pard") para = TParagraph{};
+        if (W == "pard") {
+          para = TParagraph{};
+          st.list_guessed = false;
+        }
         if (W == "plain") {
           chr = TCharFormat{};
           st.font = deff_;
@@ -657,6 +682,7 @@ class TReader {
   std::uint32_t color_ = 0;
   bool color_set_ = false;
   std::string capture_;
+  std::optional<TParagraph> marker_;  // the list marker read last in this paragraph
   std::vector<TRun> runs_;
   TParagraph final_para_;
   TDocument doc_;

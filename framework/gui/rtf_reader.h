@@ -26,8 +26,10 @@ struct TLimits {
   int MaxDepth = 200;
   // Groups in the whole text.
   int MaxGroups = 200000;
-  // Output units: a byte of text, a paragraph and a change of format each count one.
+  // Output units: a byte of text counts one; a paragraph and a change of format count
+  // kItemUnits, about their size in memory, so the model stays within a few times MaxOutput bytes.
   std::size_t MaxOutput = 4 << 20;
+  static constexpr std::size_t kItemUnits = 16;
 };
 
 enum class TAlign { Left, Right, Center, Justify };

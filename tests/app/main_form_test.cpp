@@ -234,3 +234,19 @@ TEST_F(MainWindowTest, TheCloseBoxPostsWhatWasTypedAndStaysOpenWhenThatFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ACommitThatFailsAtCloseKeepsTheWindowAndRollsNothingBack) {
+  ShowAs("JKOWALSKI", "student1");
+  GoToZad1();
+  // The server ends the session: the commit of "Zamknij" fails.
+  Diagnostic<sword (*)(OCISvcCtx*)>("ociembedded_kill_session")(
+      module_->OracleSession->ServiceContextHandle());
+  Click(form_->ZatwierdzKmBB);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("ORA-"), std::string::npos) << errors_[0];
+  EXPECT_TRUE(form_->Visible()) << "the window stays with the error shown";
+}
+
+}  // namespace

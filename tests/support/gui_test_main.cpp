@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
   QApplication::setStyle("Fusion");
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
+  // Work a test left queued (deferred deletions, dispatched calls) runs before the leak check.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
   ShutdownModules();
   return result;
 }

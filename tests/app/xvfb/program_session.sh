@@ -28,7 +28,9 @@ export ROZW_EMBEDDED_DEFAULT_DB=$work/demo.db
 mkdir "$work/pliki"
 printf 'pierwszy plik' >"$work/pliki/pierwszy.txt"
 printf 'drugi plik' >"$work/pliki/drugi.txt"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# The X keyboard library reads counted strings with strndup, which the strict string check of the
+# test command takes for overruns; leaks of the X libraries at exit are not ours either.
+export ASAN_OPTIONS=detect_leaks=0:strict_string_checks=0
 unset QT_QPA_PLATFORM
 
 fail() {
@@ -41,7 +43,9 @@ start_program() {
   program=$!
   window=$(timeout 120 xdotool search --sync --onlyvisible --name "Rejestracja rozwiązań" | head -1) ||
     fail "the window did not come up"
-  sleep 2
+  # The show handler logs on and opens five record sets after the window appears; under the
+  # sanitizers on a busy machine that takes a few seconds.
+  sleep 8
   eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y of the window's client area
 }
 
@@ -57,8 +61,9 @@ click 100 230
 xdotool key Insert
 sleep 0.5
 xdotool type --delay 50 ZAD7
+sleep 0.5
 xdotool key Return Down
-sleep 1
+sleep 2
 # "Pliki rozwiązania", then "Zaczytaj pliki"; the open dialog takes the folder, then both names.
 click 380 194
 click 313 401

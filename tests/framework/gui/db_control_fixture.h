@@ -1,6 +1,7 @@
 // Shared fixture of the data-aware control tests: a shown form over an in-memory set of records
-// with an integer ID, a string NAME of 20 bytes and a memo NOTE, a data source, a plain edit to
-// move the focus to, and key presses sent to a control's Qt widget as the user would type them.
+// with an integer ID, a string NAME (20 bytes unless a test asks) and a memo NOTE, a data source, a
+// plain edit to move the focus to, and key presses sent to a control's Qt widget as the user would
+// type them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,11 +39,11 @@ class DBControlTest : public ::testing::Test {
   }
 
   // A fresh open set (without rows) behind the source, which edits automatically.
-  void NewSet() {
+  void NewSet(int NameSize = 20) {
     source_.SetDataSet(nullptr);
     set_ = std::make_unique<TMemoryDataSet>(nullptr);
     set_->FieldDefs().Add("ID", ftInteger);
-    set_->FieldDefs().Add("NAME", ftString, 20);
+    set_->FieldDefs().Add("NAME", ftString, NameSize);
     set_->FieldDefs().Add("NOTE", ftMemo);
     set_->Open();
     source_.SetDataSet(set_.get());

@@ -40,9 +40,16 @@ TEST_F(DBEditTest, ShowsTheFieldAndFollowsTheRecordAndTheBinding) {
   set_->Cancel();
   EXPECT_EQ(Shown(edit), "drugi");
 
+  EXPECT_TRUE(static_cast<QLineEdit*>(edit->Widget())->alignment() & Qt::AlignLeft);
   edit->SetDataField("ID");
   EXPECT_EQ(Shown(edit), "2");
   EXPECT_EQ(edit->MaxLength(), 0);
+  EXPECT_TRUE(static_cast<QLineEdit*>(edit->Widget())->alignment() & Qt::AlignRight)
+      << "a number is right-aligned, as its field says";
+  edit->SetFocus();
+  EXPECT_TRUE(static_cast<QLineEdit*>(edit->Widget())->alignment() & Qt::AlignLeft)
+      << "but edited from the left";
+  other_->SetFocus();
   EXPECT_THROW(edit->SetDataField("MISSING"), Exception);
   edit->SetDataField("");
   EXPECT_EQ(edit->Field(), nullptr);
@@ -168,6 +175,8 @@ TEST_F(DBEditTest, AFailedWriteOnExitKeepsTheFocusAndTheText) {
 }
 
 TEST_F(DBEditTest, TheFieldsEditMaskAppliesWhileEditing) {
+  // A field just as long as the value without literals: the masked text is longer.
+  NewSet(5);
   Fill({{"12345", ""}});
   Field("NAME")->SetEditMask("00-000;0;_");
   TDBEdit* edit = MakeEdit("NAME");

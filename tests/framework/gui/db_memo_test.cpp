@@ -73,6 +73,25 @@ TEST_F(DBMemoTest, TypingEditsTheSetAndExitWritesBackWithTheValuesLineBreaks) {
   }
 }
 
+TEST_F(DBMemoTest, PostingTheSetTakesThePendingTextWithoutLeaving) {
+  // A navigator's Post button does not take the focus: the set asks its controls for their text.
+  Fill({{"r1", "start"}, {"r2", "inny"}});
+  TDBMemo* memo = MakeMemo("NOTE");
+  ShowForm();
+  memo->SetFocus();
+  ToEnd(memo);
+  Type(memo, " plus");
+  set_->Post();
+  EXPECT_EQ(Field("NOTE")->AsString(), "start plus");
+  EXPECT_FALSE(memo->Modified());
+  ToEnd(memo);
+  Type(memo, "!");
+  set_->Next();  // a move posts the edited record first, with the text
+  set_->Prior();
+  EXPECT_EQ(Field("NOTE")->AsString(), "start plus!");
+  EXPECT_EQ(Shown(memo), "start plus!");
+}
+
 TEST_F(DBMemoTest, EscapeAndReadOnly) {
   Fill({{"r1", "tekst"}});
   TDBMemo* memo = MakeMemo("NOTE");

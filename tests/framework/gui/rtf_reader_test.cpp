@@ -117,6 +117,10 @@ TEST(RtfReader, ListsFromParagraphNumberingAndFromListText) {
       {"numbered (\\listtext)",
        "{\\rtf1\\pard{\\listtext 1)\\tab}one\\par{\\listtext 2)\\tab}two\\par}",
        TListStyle::Decimal, ")", 1},
+      {"numbered (\\listtext before \\pard ... \\ls, as Word writes)",
+       "{\\rtf1{\\listtext\\pard\\plain 1.\\tab}\\pard\\plain\\fi-360\\li720\\ls1 one\\par"
+       "{\\listtext\\pard\\plain 2.\\tab}\\pard\\plain\\fi-360\\li720\\ls1 two\\par}",
+       TListStyle::Decimal, ".", 1},
       {"lower letters (\\listtext)", "{\\rtf1\\pard{\\listtext a.\\tab}one\\par two\\par}",
        TListStyle::LowerAlpha, ".", 1},
   };
@@ -235,6 +239,14 @@ TEST(RtfReader, LimitsBoundDepthGroupsAndOutputWithoutRecursion) {
     ADD_FAILURE() << "no error";
   } catch (const ERtfError& e) {
     EXPECT_NE(e.Message().find("too large"), std::string::npos) << "runs count as output";
+  }
+  std::string paragraphs = "{\\rtf1 ";
+  for (int i = 0; i < 400; ++i) paragraphs += "\\par ";
+  try {
+    rtf::Read(paragraphs + "}", limits);
+    ADD_FAILURE() << "no error";
+  } catch (const ERtfError& e) {
+    EXPECT_NE(e.Message().find("too large"), std::string::npos) << "empty paragraphs count too";
   }
 }
 

@@ -45,6 +45,10 @@ class GridOverOracle : public DataSetTest {
   }
   void TearDown() override {
     form_.Hide();
+    // What Qt still holds for the editor (deferred deletions, posted events) goes now, not after
+    // the leak check.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     grid_->SetDataSource(nullptr);
     set_.reset();
     DataSetTest::TearDown();
