@@ -12,7 +12,6 @@ source "$src/tests/scripts/shell_test.sh"
 tmp=$(mktemp -d)
 program=""
 trap '[[ -z $program ]] || kill "$program" 2>/dev/null; rm -rf "$tmp"' EXIT
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}:detect_leaks=0
 exists() { [[ -e $1 || -L $1 ]] && echo yes || echo no; }
 
 "$cmake" --install "$build" --prefix "$tmp/first" >"$tmp/install.log" 2>&1
