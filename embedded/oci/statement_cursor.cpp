@@ -28,11 +28,18 @@ void StmtHandle::ForgetCursor() {
 }
 
 void StmtHandle::CheckCursorDefines(ub4 nrows) const {
-  // One handle serves one row: more rows need an array of handles.
-  for (const auto& [position, d] : defines_)
-    if (d->dty == SQLT_RSET && nrows > 1 && d->value_skip == 0 &&
+  const auto& columns = engine_->Columns();
+  for (const auto& [position, d] : defines_) {
+    if (position > columns.size()) continue;
+    bool cursor_column = columns[position - 1].data_type == SQLT_RSET;
+    if (cursor_column != (d->dty == SQLT_RSET))
+      throw OraError(932, cursor_column ? "inconsistent datatypes: expected - got CURSOR"
+                                        : "inconsistent datatypes: expected CURSOR got -");
+    // One handle serves one row: more rows need an array of handles.
+    if (cursor_column && nrows > 1 && d->value_skip == 0 &&
         static_cast<size_t>(d->value_size) < sizeof(OCIStmt*))
       throw OraError(1001, "invalid cursor");
+  }
 }
 
 void StmtHandle::WriteNestedCursor(const DefineHandle& d, ub4 r, const Value& v) {

@@ -245,6 +245,35 @@ TEST_F(CursorExpressions, ArrayFetchFillsOneHandlePerRow) {
   s->Free(one);
 }
 
+// A cursor column takes a statement handle and nothing else; a handle takes nothing else.
+TEST_F(CursorExpressions, DefinesOfTheWrongKindFailTheFetch) {
+  struct Case {
+    std::string sql;
+    ub2 dty;
+  } cases[] = {
+      {"select cursor(select 1 from dual) from dual", SQLT_STR},
+      {"select 1 from dual", SQLT_RSET},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    OCIStmt* h = s->Prepare(c.sql);
+    ASSERT_EQ(Oci().OCIStmtExecute(s->svc, h, s->err, 0, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    OCIStmt* nested = s->Alloc<OCIStmt>(OCI_HTYPE_STMT);
+    char text[64] = {};
+    OCIDefine* d = nullptr;
+    if (c.dty == SQLT_RSET)
+      Oci().OCIDefineByPos(h, &d, s->err, 1, &nested, 0, SQLT_RSET, nullptr, nullptr, nullptr, 0);
+    else
+      Oci().OCIDefineByPos(h, &d, s->err, 1, text, sizeof text, c.dty, nullptr, nullptr, nullptr,
+                           0);
+    EXPECT_EQ(Fetch(h), OCI_ERROR);
+    EXPECT_EQ(s->ErrorCode(), 932) << s->ErrorText();
+    s->Free(h);
+    s->Free(nested);
+  }
+}
+
 TEST_F(CursorExpressions, CursorOutsideTheSelectListIsRefused) {
   struct Case {
     std::string sql;
