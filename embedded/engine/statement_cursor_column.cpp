@@ -29,13 +29,19 @@ std::unique_ptr<Statement> StatementImpl::OpenCursor(size_t column, const Value&
     sqlite3_bind_text(st, 1, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
     while (sqlite3_step(st) == SQLITE_ROW) {
       switch (sqlite3_column_type(st, 0)) {
-        case SQLITE_INTEGER: inputs.push_back(Value::Integer(sqlite3_column_int64(st, 0))); break;
-        case SQLITE_FLOAT: inputs.push_back(Value::Real(sqlite3_column_double(st, 0))); break;
-        case SQLITE_NULL: inputs.push_back(Value::Null()); break;
+        case SQLITE_INTEGER:
+          inputs.push_back(Value::Integer(sqlite3_column_int64(st, 0)));
+          break;
+        case SQLITE_FLOAT:
+          inputs.push_back(Value::Real(sqlite3_column_double(st, 0)));
+          break;
+        case SQLITE_NULL:
+          inputs.push_back(Value::Null());
+          break;
         default:
-          inputs.push_back(Value::Text(std::string(
-              reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-              static_cast<size_t>(sqlite3_column_bytes(st, 0)))));
+          inputs.push_back(
+              Value::Text(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                      static_cast<size_t>(sqlite3_column_bytes(st, 0)))));
       }
     }
     sqlite3_finalize(st);

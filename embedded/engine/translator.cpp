@@ -1544,7 +1544,8 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
       continue;
     }
     TExpr v = Value(*item.expr, sc);
-    if (item.expr->kind == K::Cursor && lock_objs) top_cursors_.emplace_back(col_no, item.expr.get());
+    if (item.expr->kind == K::Cursor && lock_objs)
+      top_cursors_.emplace_back(col_no, item.expr.get());
     any_aggregate = any_aggregate || v.aggregate;
     std::string name = item.alias;
     if (name.empty()) {

@@ -47,7 +47,8 @@ void StmtHandle::WriteNestedCursor(const DefineHandle& d, ub4 r, const Value& v)
   void* address = nullptr;
   if (const char* element = d.ValueAt(r)) std::memcpy(&address, element, sizeof address);
   auto* target = address ? HandleRegistry::Instance().Find<StmtHandle>(address) : nullptr;
-  if (target == nullptr || target == this || target->in_cache)
+  // A handle whose cursors lead to this one would close this statement under its own fetch.
+  if (target == nullptr || target == this || target->in_cache || target->Holds(this))
     throw OraError(1001, "invalid cursor");
   std::unique_ptr<Statement> nested = engine_->OpenCursor(d.position - 1, v);
   target->AdoptCursor(connection_, std::move(nested));
@@ -55,6 +56,15 @@ void StmtHandle::WriteNestedCursor(const DefineHandle& d, ub4 r, const Value& v)
   nested_.emplace_back(target, target->cursor_serial_);
   if (sb2* ind = d.IndicatorAt(r)) *ind = 0;
   if (ub2* rcode = d.RcodeAt(r)) *rcode = 0;
+}
+
+bool StmtHandle::Holds(const StmtHandle* other) const {
+  for (const auto& [handle, serial] : nested_) {
+    auto* h = HandleRegistry::Instance().Find<StmtHandle>(handle);
+    if (h == nullptr || h->cursor_serial_ != serial) continue;
+    if (h == other || h->Holds(other)) return true;
+  }
+  return false;
 }
 
 void StmtHandle::CloseNested() {

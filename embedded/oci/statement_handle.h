@@ -96,6 +96,8 @@ class StmtHandle : public Handle, public ConnectionUser {
   // parent moves on, is executed again, closed or freed.
   void WriteNestedCursor(const DefineHandle& d, ub4 r, const Value& v);
   void CloseNested();
+  // `other` holds a nested cursor given out by this handle or by the nested ones, transitively.
+  bool Holds(const StmtHandle* other) const;
   void CheckCursorDefines(ub4 nrows) const;
   void DropEngine();
   void Reset();

@@ -1822,8 +1822,8 @@ class Parser {
           if (!Peek().Is("SELECT") && !Peek().Is("WITH")) MissingExpr();
           e->sub = Query();
           e->index = start;
-          e->text = std::string(sql_.substr(static_cast<size_t>(start),
-                                            static_cast<size_t>(PrevEnd() - start)));
+          e->text = std::string(
+              sql_.substr(static_cast<size_t>(start), static_cast<size_t>(PrevEnd() - start)));
           ExpectSym(")");
           break;
         }

@@ -67,8 +67,8 @@ class CursorExpressions : public DatabaseFixture {
     EXPECT_EQ(Oci().OCIStmtExecute(s->svc, h, s->err, 0, 0, nullptr, nullptr, OCI_DEFAULT),
               OCI_SUCCESS)
         << s->ErrorText();
-    EXPECT_EQ(Oci().OCIDefineByPos(h, &d2, s->err, position, nested, 0, SQLT_RSET, nullptr,
-                                   nullptr, nullptr, OCI_DEFAULT),
+    EXPECT_EQ(Oci().OCIDefineByPos(h, &d2, s->err, position, nested, 0, SQLT_RSET, nullptr, nullptr,
+                                   nullptr, OCI_DEFAULT),
               OCI_SUCCESS);
     return h;
   }
@@ -168,9 +168,10 @@ TEST_F(CursorExpressions, NestedCursorOfAnEarlierRowIsClosed) {
   OCIStmt* nested = s->Alloc<OCIStmt>(OCI_HTYPE_STMT);
   OCIStmt* keep = nested;
   char first[32] = {};
-  OCIStmt* h = Open("select d.id, cursor(select e.name from emp e where e.d_id = d.id) from dept d "
-                    "order by d.id",
-                    2, &nested, first);
+  OCIStmt* h = Open(
+      "select d.id, cursor(select e.name from emp e where e.d_id = d.id) from dept d "
+      "order by d.id",
+      2, &nested, first);
   ASSERT_EQ(Fetch(h), OCI_SUCCESS);
   // Point the define at another handle: the first one keeps the first row's cursor until now.
   OCIStmt* other = s->Alloc<OCIStmt>(OCI_HTYPE_STMT);
@@ -217,6 +218,22 @@ TEST_F(CursorExpressions, HandlesFreedInAnyOrder) {
     EXPECT_EQ(s->ErrorCode(), 1001);
     s->Free(nested);
   }
+}
+
+// A nested statement whose own cursor column names its parent's handle would close the statement
+// being fetched: refused.
+TEST_F(CursorExpressions, NestedStatementCannotFetchIntoItsParent) {
+  OCIStmt* nested = s->Alloc<OCIStmt>(OCI_HTYPE_STMT);
+  char first[32] = {};
+  OCIStmt* h = Open("select 1, cursor(select cursor(select 2 from dual) from dual) from dual", 2,
+                    &nested, first);
+  ASSERT_EQ(Fetch(h), OCI_SUCCESS) << s->ErrorText();
+  OCIDefine* d = nullptr;
+  Oci().OCIDefineByPos(nested, &d, s->err, 1, &h, 0, SQLT_RSET, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(Fetch(nested), OCI_ERROR);
+  EXPECT_EQ(s->ErrorCode(), 1001);
+  s->Free(h);
+  s->Free(nested);
 }
 
 // Several rows in one fetch need one handle per row; a single handle takes one row at a time.
