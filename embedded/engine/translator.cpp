@@ -766,10 +766,11 @@ class Translator {
               [](const auto& a, const auto& b) { return a.first->offset < b.first->offset; });
     std::string text, args;
     size_t pos = 0;
+    long long binds = 0;
     for (size_t k = 0; k < refs.size(); ++k) {
       size_t from = static_cast<size_t>(refs[k].first->offset - e.index);
       if (from < pos || refs[k].first->end <= refs[k].first->offset) continue;
-      text += e.text.substr(pos, from - pos) + ":" + Num(static_cast<long long>(k + 1));
+      text += e.text.substr(pos, from - pos) + ":" + Num(++binds);
       pos = static_cast<size_t>(refs[k].first->end - e.index);
       args += (args.empty() ? "" : ", ") + refs[k].second;
     }
