@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "embedded/engine/column_info.h"
+#include "embedded/engine/ora_error.h"
 #include "embedded/engine/value.h"
 
 namespace ociembedded {
@@ -61,6 +63,16 @@ class Statement {
   // The select-list positions the client fetches as locators (replaces the previous set): their
   // contents need not be read with the row when LobLocator can name the row.
   virtual void FetchLocators(const std::vector<size_t>& columns) { (void)columns; }
+
+  // Select-list positions that are CURSOR(…) expressions (described as type 116).
+  virtual std::vector<size_t> CursorColumns() const { return {}; }
+  // The nested query of cursor `column` for the row just fetched, whose value was `fetched`:
+  // executed with that row's values, ready to fetch.
+  virtual std::unique_ptr<Statement> OpenCursor(size_t column, const Value& fetched) {
+    (void)column;
+    (void)fetched;
+    throw OraError(1001, "invalid cursor");
+  }
 
   // Rows processed by the last Execute (DML) or fetched so far (query).
   virtual uint64_t RowCount() const = 0;

@@ -32,6 +32,8 @@ class StatementImpl : public Statement {
   void CloseCursor() override;
   Value LobLocator(size_t column, const Value& fetched) override;
   void FetchLocators(const std::vector<size_t>& columns) override;
+  std::vector<size_t> CursorColumns() const override;
+  std::unique_ptr<Statement> OpenCursor(size_t column, const Value& fetched) override;
   uint64_t RowCount() const override { return row_count_; }
   const std::string& LastRowId() const override;
 

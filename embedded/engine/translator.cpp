@@ -126,6 +126,7 @@ class Translator {
       default:
         throw OraError(3001, "unimplemented feature", s.offset);
     }
+    NoCursorsLeft();
     return t;
   }
 
@@ -142,6 +143,15 @@ class Translator {
       t.columns.push_back(Describe(out.names[i], out.types[i], out.nullable[i], env_.char_db));
       t.column_types.push_back(out.types[i]);
     }
+    for (const auto& [column, x] : top_cursors_) {
+      auto it = cursor_texts_.find(x);
+      if (!q.block || column >= t.columns.size() || it == cursor_texts_.end()) continue;
+      t.columns[column].data_type = 116;  // SQLT_RSET
+      t.columns[column].data_size = 0;
+      t.cursors.emplace_back(column, it->second);
+      cursor_texts_.erase(it);
+    }
+    NoCursorsLeft();
     t.lock_objects = lock_objs;
     if (!q.for_update.present && !lock_objs.empty()) {
       t.fetch_rowid_obj = lock_objs[0];
@@ -150,6 +160,12 @@ class Translator {
     t.for_update = q.for_update.present;
     t.nowait = q.for_update.nowait;
     t.wait_seconds = q.for_update.wait_seconds;
+  }
+
+  // A CURSOR(…) is a column of the statement's own select list only.
+  void NoCursorsLeft() {
+    if (!cursor_texts_.empty())
+      throw OraError(22902, "CURSOR expression not allowed", cursor_texts_.begin()->first->offset);
   }
 
   std::string Check(const Expr& cond, const CatObject& table) {
@@ -259,7 +275,7 @@ class Translator {
             }
           }
         }
-        if (found) return ColumnOf(*found, *col);
+        if (found) return Captured(e, found, ColumnOf(*found, *col));
       }
       if (TExpr r; Pseudo(n, r)) return r;
       if (n == "ROWID") {
@@ -280,7 +296,7 @@ class Translator {
     if (const Source* s = FindSource(sc, qual)) {
       if (col == "ROWID") return RowidOf(*s, e);
       for (const CatColumn& c : s->cols)
-        if (c.name == col && !c.hidden) return ColumnOf(*s, c);
+        if (c.name == col && !c.hidden) return Captured(e, s, ColumnOf(*s, c));
       Invalid(e);
     }
     if (col == "NEXTVAL" || col == "CURRVAL") {
@@ -446,6 +462,7 @@ class Translator {
                          e.offset);
         r.sql = "?" + Num(e.index + 1);
         r.is_bind = true;
+        for (CursorCapture* c : captures_) c->refs[&e] = r.sql;
         return r;
       case K::Name:
         return NameExpr(e, sc);
@@ -479,6 +496,8 @@ class Translator {
         r.type = SqlType::Of(TypeKind::Number);
         return r;
       }
+      case K::Cursor:
+        return CursorExpr(e, sc);
       case K::Subquery: {
         SelectOut o = Sub(*e.sub, sc);
         if (o.names.size() != 1) throw OraError(913, "too many values", e.offset);
@@ -714,6 +733,54 @@ class Translator {
       throw OraError(909, "invalid number of arguments", e.offset);
   }
 
+  // A column of a query outside a CURSOR(…) being translated: the nested query gets it as a bind.
+  TExpr Captured(const Expr& e, const Source* src, TExpr r) {
+    for (CursorCapture* c : captures_)
+      for (const Scope* p = c->outer; p; p = p->parent)
+        for (const Source& s : p->sources)
+          if (&s == src) c->refs[&e] = r.sql;
+    return r;
+  }
+
+  // CURSOR(sub): the column carries the values of the outer names and binds the subquery reads
+  // (a JSON array, NULL if none); the nested query is the text with those replaced by :1, :2…
+  TExpr CursorExpr(const Expr& e, const Scope& sc) {
+    CursorCapture cap;
+    cap.outer = &sc;
+    captures_.push_back(&cap);
+    try {
+      Sub(*e.sub, sc);
+    } catch (...) {
+      captures_.pop_back();
+      throw;
+    }
+    captures_.pop_back();
+    // Cursors inside this one are checked when the nested query is prepared.
+    for (auto it = cursor_texts_.begin(); it != cursor_texts_.end();)
+      it = it->first->offset >= e.index &&
+                   it->first->offset < e.index + static_cast<int>(e.text.size())
+               ? cursor_texts_.erase(it)
+               : std::next(it);
+    std::vector<std::pair<const Expr*, std::string>> refs(cap.refs.begin(), cap.refs.end());
+    std::sort(refs.begin(), refs.end(),
+              [](const auto& a, const auto& b) { return a.first->offset < b.first->offset; });
+    std::string text, args;
+    size_t pos = 0;
+    long long binds = 0;
+    for (size_t k = 0; k < refs.size(); ++k) {
+      size_t from = static_cast<size_t>(refs[k].first->offset - e.index);
+      if (from < pos || refs[k].first->end <= refs[k].first->offset) continue;
+      text += e.text.substr(pos, from - pos) + ":" + Num(++binds);
+      pos = static_cast<size_t>(refs[k].first->end - e.index);
+      args += (args.empty() ? "" : ", ") + refs[k].second;
+    }
+    text += e.text.substr(std::min(pos, e.text.size()));
+    cursor_texts_[&e] = text;
+    TExpr r;
+    r.sql = args.empty() ? "NULL" : "json_array(" + args + ")";
+    return r;
+  }
+
   // ---------- queries ----------
   SelectOut Sub(const Select& q, const Scope& sc) {
     Scope child;
@@ -814,6 +881,13 @@ class Translator {
   void Merge(const Stmt& s, Translation& t);
 
   const TranslateEnv& env_;
+  struct CursorCapture {
+    const Scope* outer = nullptr;
+    std::map<const Expr*, std::string> refs;  // outer name or bind → its SQL in the outer query
+  };
+  std::vector<CursorCapture*> captures_;
+  std::map<const Expr*, std::string> cursor_texts_;  // CURSOR(…) → the nested query's text
+  std::vector<std::pair<size_t, const Expr*>> top_cursors_;  // of the statement's select list
   bool in_check_ = false;
   bool fetch_rowid_ = true;
   int alias_seq_ = 0;
@@ -1471,6 +1545,8 @@ SelectOut Translator::BlockSql(const Select& q, Scope& sc, bool positional,
       continue;
     }
     TExpr v = Value(*item.expr, sc);
+    if (item.expr->kind == K::Cursor && lock_objs)
+      top_cursors_.emplace_back(col_no, item.expr.get());
     any_aggregate = any_aggregate || v.aggregate;
     std::string name = item.alias;
     if (name.empty()) {
@@ -2189,6 +2265,7 @@ Translation Translate(const sql::Stmt& stmt, const TranslateEnv& env) {
 Translation TranslateQuery(const sql::Select& query, const TranslateEnv& env) {
   Translation t;
   Translator(env).Query(query, t, false);
+  if (!t.cursors.empty()) throw OraError(22902, "CURSOR expression not allowed", query.offset);
   return t;
 }
 

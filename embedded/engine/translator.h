@@ -59,6 +59,8 @@ struct Translation {
   bool returning = false;
   bool insert_values = false;  // plain INSERT … VALUES: rowid from last_insert_rowid
   std::vector<int64_t> objects;  // every object named (the mutating-table check)
+  // CURSOR(…) columns: select-list position and the nested query's text (outer values as :1…).
+  std::vector<std::pair<size_t, std::string>> cursors;
 };
 
 Translation Translate(const sql::Stmt& stmt, const TranslateEnv& env);

@@ -34,6 +34,7 @@ template <typename Body>
 sword UnderStatementConnection(StmtHandle& stmt, ErrorStack& errors, Body&& body) {
   return Guarded(errors, [&] {
     std::shared_ptr<Connection> connection = stmt.CurrentConnection();
+    if (!connection && stmt.Orphaned()) throw OraError(1001, "invalid cursor");
     if (!connection) throw OraError(1002, "fetch out of sequence");
     std::lock_guard lock(connection->Mutex());
     return body();

@@ -187,6 +187,9 @@ Oci7Outcome Oci7Cursor::ApplyDefines() {
   for (auto& [position, d] : defines_) {
     if (position > columns.size()) return Oci7Outcome::Error(1007, "variable not in select list");
     if (IsLongType(columns[position - 1].data_type)) continue;
+    // CURSOR(…) columns are fetched through the OCI8 calls only.
+    if (columns[position - 1].data_type == SQLT_RSET)
+      return Oci7Outcome::Error(3001, "unimplemented feature");
     const Oci7Buffer& b = d.buffer;
     Oci7Outcome o = Outcome(OCIDefineByPos(stmt_, &d.handle, err_, position, b.data, b.size,
                                            static_cast<ub2>(b.type), b.indicators, b.lengths,

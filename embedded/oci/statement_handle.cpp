@@ -29,6 +29,7 @@ RowidDescriptor* RowidAt(const void* slot) {
 }  // namespace
 
 StmtHandle::~StmtHandle() {
+  CloseNested();
   if (connection_) {
     std::lock_guard lock(connection_->Mutex());
     engine_.reset();
@@ -46,6 +47,7 @@ void StmtHandle::ConnectionClosing() {
 }
 
 void StmtHandle::DropEngine() {
+  CloseNested();
   resolved_valid_ = false;
   if (!connection_) return;
   std::lock_guard lock(connection_->Mutex());
@@ -66,6 +68,7 @@ void StmtHandle::Reuse() {
 }
 
 void StmtHandle::CloseCursor() {
+  CloseNested();
   if (!connection_) return;
   std::lock_guard lock(connection_->Mutex());
   if (engine_ && cursor_open_) engine_->CloseCursor();
@@ -108,6 +111,8 @@ const std::string& StmtHandle::LastRowId() const {
 
 void StmtHandle::Prepare(std::string sql) {
   Reset();
+  orphaned_ = false;
+  cursor_serial_ = 0;
   sql_ = std::move(sql);
   statement_type_ = StatementTypeOf(sql_);
   placeholders_ = ScanPlaceholders(sql_);
@@ -349,6 +354,7 @@ sword StmtHandle::Execute(const std::shared_ptr<Connection>& connection, ub4 ite
     auto binds = ResolveBinds();
     if (NeedsPieces(binds, 1, 0)) return OCI_NEED_DATA;
     MarkLocatorDefines(*engine_, defines_);
+    CloseNested();
     engine_->Execute(GatherInputs(binds, 0, ctx));
     cursor_open_ = true;
     row_count_ = 0;
@@ -420,7 +426,9 @@ bool StmtHandle::WriteRow(const Row& row, ub4 r, const ConversionContext& ctx, u
       polled_.Start(*define, v, r, ctx);
       return false;
     }
-    if (IsLobLocatorType(define->dty))
+    if (define->dty == SQLT_RSET)
+      WriteNestedCursor(*define, r, v);
+    else if (IsLobLocatorType(define->dty))
       WriteLobElement(connection_, engine_.get(), position - 1, *define, r, v);
     else if (define->callback != nullptr)
       WritePieces(*define, v, r, ctx);
@@ -438,6 +446,7 @@ void StmtHandle::WritePieces(DefineHandle& d, const Value& v, ub4 r, const Conve
 }
 
 sword StmtHandle::Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors) {
+  if (orphaned_) throw OraError(1001, "invalid cursor");
   if (!engine_ || !described_) throw OraError(1002, "fetch out of sequence");
   if (orientation != OCI_FETCH_NEXT && orientation != 0 && orientation != OCI_FETCH_CURRENT)
     throw OraError(3001, "unimplemented feature");
@@ -449,6 +458,8 @@ sword StmtHandle::Fetch(ub4 nrows, ub2 orientation, ErrorStack& errors) {
     from = polled_.Define()->position + 1;
     polled_.Clear();
   } else {
+    CheckCursorDefines(nrows);
+    CloseNested();
     rows_fetched_ = 0;
     fetch_wanted_ = nrows;
     fetch_truncated_ = false;

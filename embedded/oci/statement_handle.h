@@ -45,6 +45,8 @@ class StmtHandle : public Handle, public ConnectionUser {
   // Back to a handle with no statement: a cursor bind the block left unopened.
   void ForgetCursor();
   std::shared_ptr<Connection> CurrentConnection() const { return connection_; }
+  // Held a CURSOR(…) column's cursor that its parent statement has closed since.
+  bool Orphaned() const { return orphaned_; }
   const std::string& Sql() const { return sql_; }
   uint16_t StatementType() const { return statement_type_; }
   // Before the first execution (a deferred OCI7 parse) the code follows from the statement's kind.
@@ -89,6 +91,14 @@ class StmtHandle : public Handle, public ConnectionUser {
   void ConnectionClosing() override;
 
  private:
+  // CURSOR(…) columns (statement_cursor.cpp): the client's handle of row `r` of a SQLT_RSET
+  // define takes the nested query of that row; the handles given out before are closed when the
+  // parent moves on, is executed again, closed or freed.
+  void WriteNestedCursor(const DefineHandle& d, ub4 r, const Value& v);
+  void CloseNested();
+  // `other` holds a nested cursor given out by this handle or by the nested ones, transitively.
+  bool Holds(const StmtHandle* other) const;
+  void CheckCursorDefines(ub4 nrows) const;
   void DropEngine();
   void Reset();
   void ForgetBindsAndResults();
@@ -148,6 +158,9 @@ class StmtHandle : public Handle, public ConnectionUser {
   Row fetch_row_;
   ub4 fetch_wanted_ = 0;
   bool fetch_truncated_ = false;
+  std::vector<std::pair<StmtHandle*, uint64_t>> nested_;  // handles given out, with their serial
+  uint64_t cursor_serial_ = 0;  // which nested cursor this handle holds, 0 for none
+  bool orphaned_ = false;       // held a nested cursor its parent closed: ORA-01001 on use
 };
 
 }  // namespace ociembedded::oci

@@ -40,6 +40,7 @@ struct Expr {
     Compare,   // op with ANY/ALL: args[0] op quantifier (sub)
     Cast,      // CAST(args[0] AS type_text)
     Tuple,     // (a, b) on the left of IN
+    Cursor,    // CURSOR(sub): text is the subquery as written, index its offset
   };
   Kind kind;
   int offset = 0;

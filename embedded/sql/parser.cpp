@@ -1814,6 +1814,19 @@ class Parser {
           break;
         }
         if (t.Is("INTERVAL") && Peek(1).kind == TokenKind::String) return IntervalLiteral();
+        if (t.Is("CURSOR") && Peek(1).kind == TokenKind::Symbol && Peek(1).text == "(") {
+          Take();
+          Take();
+          e = std::make_unique<Expr>(Expr::Kind::Cursor, off);
+          int start = Peek().offset;
+          if (!Peek().Is("SELECT") && !Peek().Is("WITH")) MissingExpr();
+          e->sub = Query();
+          e->index = start;
+          e->text = std::string(
+              sql_.substr(static_cast<size_t>(start), static_cast<size_t>(PrevEnd() - start)));
+          ExpectSym(")");
+          break;
+        }
         if (t.Is("TIMESTAMP") && Peek(1).kind == TokenKind::String) {
           Take();
           e = std::make_unique<Expr>(Expr::Kind::Func, off);

@@ -135,6 +135,25 @@ TEST_F(Oci7CursorTest, DescribeReportsEachSelectListItemAndEndsWith1007) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(cbuf), 3), "NAM");
 }
 
+// A CURSOR(…) column describes as 116 but is fetched through the OCI8 calls only: the fetch that
+// would fill it fails plainly, whatever the client defined.
+TEST_F(Oci7CursorTest, CursorExpressionColumnsAreDescribedButNotFetched) {
+  Oci7Cursor q(logon_.lda);
+  ASSERT_EQ(q.Parse("select 1, cursor(select 2 from dual) from dual"), 0);
+  sb2 dbtype = 0;
+  ASSERT_EQ(Oci().odescr(&q.cda, 2, nullptr, &dbtype, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr),
+            0)
+      << q.cda.rc;
+  EXPECT_EQ(dbtype, 116);
+  sb4 one = 0;
+  char text[16] = {};
+  ASSERT_EQ(q.DefineInt(1, &one), 0);
+  ASSERT_EQ(q.DefineText(2, text, sizeof text), 0);
+  EXPECT_NE(Oci().oexfet(&q.cda, 1, 0, 0), 0);
+  EXPECT_EQ(q.cda.rc, 3001);
+}
+
 TEST_F(Oci7CursorTest, ParseErrorsCarryTheirOffset) {
   struct Case {
     const char* sql;
