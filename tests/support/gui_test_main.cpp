@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThreadPool>
 #include <cstdlib>
 
 #include "framework/core/module_state.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
   // Work a test left queued (deferred deletions, dispatched calls) runs before the leak check.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
+  // Qt's own worker threads (image conversion uses them) are joined, so their thread data does
+  // not count as leaked.
+  QThreadPool::globalInstance()->waitForDone();
   ShutdownModules();
   return result;
 }
