@@ -13,6 +13,7 @@
 #include "framework/gui/image_list.h"
 #include "framework/gui/popup_menu.h"
 #include "framework/gui/text_measurer.h"
+#include "grid/active_record_scope.h"
 #include "grid/column_host.h"
 #include "grid/db_grid_columns.h"
 
@@ -493,18 +494,11 @@ int TQColumn::OptimalWidth() {
   if (!host || !host->HostDataLink().Active()) return WidthBase();
   TDataLink& link = host->HostDataLink();
   const TTextMeasurer& measurer = TextMeasurer();
-  const int saved = link.ActiveRecord();
   int widest = 0;
-  try {
-    for (int i = 0; i < link.RecordCount(); ++i) {
-      link.SetActiveRecord(i);
-      widest = std::max(widest, measurer.TextWidth(Font(), DisplayText()) + 4);
-    }
-  } catch (...) {
-    link.SetActiveRecord(saved);
-    throw;
+  for (int i = 0; i < link.RecordCount(); ++i) {
+    TActiveRecordScope row(link, i);
+    widest = std::max(widest, measurer.TextWidth(Font(), DisplayText()) + 4);
   }
-  link.SetActiveRecord(saved);
   return widest + host->HostEditorButtonWidth(this);
 }
 

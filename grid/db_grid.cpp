@@ -362,11 +362,6 @@ void TQCustomDBGrid::FontChanged() {
   LayoutChanged();
 }
 
-void TQCustomDBGrid::EnabledChanged() {
-  TCustomGrid::EnabledChanged();
-  Invalidate();
-}
-
 // ---------------------------------------------------------------- locks
 
 void TQCustomDBGrid::BeginUpdate() { ++update_lock_; }

@@ -280,11 +280,9 @@ class TQCustomDBGrid : public TCustomGrid, public TQColumnHost {
 
  protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
-  void Paint() override;
   void ColWidthsChanged() override;
   void RowHeightsChanged() override;
   void TopLeftChanged() override;
-  void ColumnMoved(int FromIndex, int ToIndex) override;
   bool BeginColumnDrag(int& Origin, int& Destination, TPoint MousePt) override;
   bool CheckColumnDrag(int& Origin, int& Destination, TPoint MousePt) override;
   bool EndColumnDrag(int& Origin, int& Destination, TPoint MousePt) override;
@@ -304,12 +302,10 @@ class TQCustomDBGrid : public TCustomGrid, public TQColumnHost {
   void DoExit() override;
   void Loaded() override;
   void FontChanged() override;
-  void EnabledChanged() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   friend class TQGridDataLink;
-  class TActiveRecordScope;
 
   // layout (db_grid_layout.cpp)
   void RunLayout();
@@ -344,6 +340,7 @@ class TQCustomDBGrid : public TCustomGrid, public TQColumnHost {
   void ToggleCheckBox(TQColumn* Column);
   bool ShowPopupAt(int X, int Y);
   void WheelMove(int Step);
+  int WheelStep() const;
   // painting (db_grid_paint.cpp)
   void DrawIndicatorCell(int GridRow, TRect R, TGridDrawState State);
   void DrawTitleCell(int GridCol, int GridRow, TRect R, TGridDrawState State);
@@ -438,9 +435,6 @@ class TQCustomDBGrid : public TCustomGrid, public TQColumnHost {
   int internal_height_change_ = 0;
   bool updating_fields_ = false;
   int first_last_jump_ = 0;
-  int scroll_message_ = 0;
-  int own_move_ = 0;  // the grid's own scroll-bar, wheel or insert-cancelling move
-  int last_default_row_height_ = 0;
   int current_image_row_ = -1;
   std::string edit_text_;
   // pressed or hot title button (grid column; -1 none), filler counts as the indicator column
@@ -452,8 +446,6 @@ class TQCustomDBGrid : public TCustomGrid, public TQColumnHost {
   TGridCoord pressed_cell_{-1, -1};
   TPoint press_pos_;
   bool right_moving_ = false;
-  // the column a drag moves and where it may go (grid columns)
-  int drag_level_ = 0;
   TScrollInfo vert_bar_;
 };
 

@@ -39,7 +39,6 @@ bool TQCustomDBGrid::BeginColumnDrag(int& Origin, int& Destination, TPoint Mouse
     const TRect r = CellRect(cell.X, cell.Y);
     if (MousePt.Y - r.Top < column->Title()->HeaderLevels() * HeaderBandHeight()) return false;
   }
-  drag_level_ = cell.Y;
   return TCustomGrid::BeginColumnDrag(Origin, Destination, MousePt);
 }
 
@@ -78,10 +77,6 @@ bool TQCustomDBGrid::EndColumnDrag(int& Origin, int& Destination, TPoint MousePt
   columns_->Items(from)->SetIndex(to);
   if (OnColumnMoved) OnColumnMoved(this, from, to);
   return false;
-}
-
-void TQCustomDBGrid::ColumnMoved(int FromIndex, int ToIndex) {
-  TCustomGrid::ColumnMoved(FromIndex, ToIndex);
 }
 
 void TQCustomDBGrid::HostColumnExpandedChanged(TQColumn* Column, bool Expanding) {

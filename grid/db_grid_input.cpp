@@ -49,7 +49,6 @@ bool TQCustomDBGrid::CancelUnmodifiedInsert(bool AtEndOnly) {
   TDataSet* set = link_->DataSet();
   if (!set || set->State() != dsInsert || set->Modified() || link_->Modified()) return false;
   if (AtEndOnly && !set->Eof()) return false;
-  TCounterScope own(own_move_);
   set->Cancel();
   return true;
 }
@@ -283,8 +282,14 @@ void TQCustomDBGrid::ToggleCheckBox(TQColumn* Column) {
 
 // ---------------------------------------------------------------- wheel
 
+// WheelScrollRows, the system's lines per notch (0) or a page (-1).
+int TQCustomDBGrid::WheelStep() const {
+  if (wheel_scroll_rows_ > 0) return wheel_scroll_rows_;
+  if (wheel_scroll_rows_ == 0) return QApplication::wheelScrollLines();
+  return std::max(1, link_->BufferCount());
+}
+
 void TQCustomDBGrid::WheelMove(int Step) {
-  TCounterScope own(own_move_);
   if (!double_buffered_) {
     link_->MoveBy(Step);
     return;
@@ -306,10 +311,7 @@ bool TQCustomDBGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   if (TControl::DoMouseWheelDown(Shift, MousePos)) return true;
   if (!link_->Active()) return false;
   if (CancelUnmodifiedInsert(true)) return true;
-  const int step = wheel_scroll_rows_ > 0    ? wheel_scroll_rows_
-                   : wheel_scroll_rows_ == 0 ? QApplication::wheelScrollLines()
-                                             : std::max(1, link_->BufferCount());
-  WheelMove(step);
+  WheelMove(WheelStep());
   return true;
 }
 
@@ -317,10 +319,7 @@ bool TQCustomDBGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   if (TControl::DoMouseWheelUp(Shift, MousePos)) return true;
   if (!link_->Active()) return false;
   if (CancelUnmodifiedInsert(false)) return true;
-  const int step = wheel_scroll_rows_ > 0    ? wheel_scroll_rows_
-                   : wheel_scroll_rows_ == 0 ? QApplication::wheelScrollLines()
-                                             : std::max(1, link_->BufferCount());
-  WheelMove(-step);
+  WheelMove(-WheelStep());
   return true;
 }
 

@@ -243,7 +243,6 @@ void TQCustomDBGrid::UpdateRowHeights() {
   }
   for (int r = title_rows_; r < RowCount() - total_rows_; ++r) SetRowHeights(r, DefaultRowHeight());
   SetTotalRowHeights();
-  last_default_row_height_ = DefaultRowHeight();
   --internal_height_change_;
 }
 

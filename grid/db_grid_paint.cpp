@@ -8,6 +8,7 @@
 #include "framework/db/dataset.h"
 #include "framework/gui/image_list.h"
 #include "framework/gui/inplace_edit.h"
+#include "grid/active_record_scope.h"
 #include "grid/cell_colors.h"
 #include "grid/column.h"
 #include "grid/db_grid.h"
@@ -15,21 +16,6 @@
 #include "grid/fixed_cell_painter.h"
 #include "grid/grid_style.h"
 #include "grid/text_writer.h"
-
-// Puts a buffer row under the fields for the length of a scope, and back whatever happens.
-class TQCustomDBGrid::TActiveRecordScope {
- public:
-  TActiveRecordScope(TDataLink& Link, int Row) : link_(Link), old_(Link.ActiveRecord()) {
-    link_.SetActiveRecord(Row);
-  }
-  ~TActiveRecordScope() { link_.SetActiveRecord(old_); }
-  TActiveRecordScope(const TActiveRecordScope&) = delete;
-  TActiveRecordScope& operator=(const TActiveRecordScope&) = delete;
-
- private:
-  TDataLink& link_;
-  int old_;
-};
 
 namespace {
 
@@ -46,8 +32,6 @@ void DrawCentred(TCanvas& Canvas, const TImageList& List, const TRect& R, int In
 }
 
 }  // namespace
-
-void TQCustomDBGrid::Paint() { TCustomGrid::Paint(); }
 
 void TQCustomDBGrid::SetDefaultDrawing(bool Value) {
   if (default_drawing_ == Value) return;
@@ -71,7 +55,7 @@ void TQCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
       DrawTitleCell(ACol, ARow, ARect, AState);
   } else if (ARow >= title_rows_ + data_rows) {
     TFixedCell cell = FixedCellFor(ARect, fcsNormal);
-    c.Brush()->SetColor(ACol < indicator_offset_ ? FixedColor() : FixedColor());
+    c.Brush()->SetColor(FixedColor());
     const bool gradient = PaintFixedCellBackground(c, cell);
     if (!cell.Themed) PaintFixedCellFrame(c, cell, gradient);
   } else if (ACol < indicator_offset_) {

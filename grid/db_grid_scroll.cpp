@@ -59,8 +59,6 @@ void TQCustomDBGrid::VertScrollCommand(TScrollCode Code, int Pos) {
   TDataSet* set = link_->DataSet();
   if (!link_->Active() || !set || Code == scEndScroll) return;
   if (Code == scTrack && !options_.Contains(dgThumbTracking)) return;
-  TCounterScope scrolling(scroll_message_);
-  TCounterScope own(own_move_);
   const TVertScrollMove move =
       VertScrollMove({set->IsSequenced(), set->IsSequenced() ? set->RecordCount() : 0,
                       link_->ActiveRecord(), link_->RecordCount(), VisibleDataRowCount()},
